@@ -1,0 +1,3 @@
+#include "fleetdesk.h"
+
+void Fleetdesk::initialize(const QStringList &) {}

@@ -1,0 +1,3 @@
+#include "fleetdesk.h"
+
+PX_EXPORT_COMPONENT(Fleetdesk)

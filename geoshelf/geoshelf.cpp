@@ -1,0 +1,3 @@
+#include "geoshelf.h"
+
+void Geoshelf::initialize(const QStringList &) {}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "interfaces/componentframe.h"
+#include "interfaces/icomponentmetadata.h"
+
+/// The component of the offline map. Lives on the GUI thread.
+class Geoshelf : public ComponentFrame, public IComponentMetadata
+{
+    Q_OBJECT
+    Q_INTERFACES(IComponentMetadata)
+
+public:
+    QString buildDate() const override { return "Tue Mar 12 13:50:45 2019"; }
+    QString metadata() const override { return readMetadata(); }
+    void initialize(const QStringList &arguments) override;
+};

@@ -1,0 +1,3 @@
+#include "geoshelf.h"
+
+PX_EXPORT_COMPONENT(Geoshelf)

@@ -1,0 +1,3 @@
+#include "ledgerline.h"
+
+void Ledgerline::initialize(const QStringList &) {}

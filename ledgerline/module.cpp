@@ -1,0 +1,3 @@
+#include "ledgerline.h"
+
+PX_EXPORT_COMPONENT(Ledgerline)

@@ -1,0 +1,3 @@
+#include "vornkit.h"
+
+PX_EXPORT_COMPONENT(Vornkit)

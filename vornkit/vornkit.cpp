@@ -1,0 +1,3 @@
+#include "vornkit.h"
+
+void Vornkit::initialize(const QStringList &) {}
