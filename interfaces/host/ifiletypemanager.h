@@ -6,9 +6,12 @@
 class IFileTypeManager : public IInterface
 {
 public:
+    /// Who tells the user that a file could not be opened. The answer of a handler that does so itself is ignored.
+    enum class Reporter { Host, Handler };
+
     /// The extension includes its dot. The member is bool (QString fileName, QVariantMap arguments).
     virtual void registerFileType(const QString &extension, const QString &description, QObject *handler,
-                                  const char *member) = 0;
+                                  const char *member, Reporter reporter = Reporter::Host) = 0;
     /// Tells the user when the type is unknown or the file could not be opened.
     virtual bool openFile(const QString &fileName) = 0;
     /// The pages member is QList<QVariantMap> (QVariantMap *values, QWizard *wizard) and answers "pageId" and

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "interfaces/host/iactionmanager.h"
+
+#include <memory>
+
+class QMenu;
+
+/// A menu with named groups, shown once it has a command. Lives on the GUI thread.
+class ActionContainer : public QObject, public IActionContainer
+{
+    Q_OBJECT
+
+public:
+    ActionContainer(QMenu *menu, const QStringList &groups, QObject *parent);
+    ~ActionContainer() override;
+
+    QObject *object() override { return this; }
+    /// A command for an unknown group goes to the end.
+    void addCommand(ICommand *command, const QString &group) override;
+
+    bool hasGroup(const QString &group) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,65 @@
+#include "mainwindow.h"
+
+#include "editors/editorarea.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char geometryKey[] = "MainWindow/geometry";
+constexpr char stateKey[] = "MainWindow/state";
+constexpr QSize firstSize(1280, 820);
+} // namespace
+
+struct MainWindow::Private {
+    EditorArea *editorArea = new EditorArea;
+    std::function<bool()> closeCheck;
+};
+
+MainWindow::MainWindow()
+    : d(std::make_unique<Private>())
+{
+    setWindowTitle(tr("Atelion"));
+    QApplication::setWindowIcon(QIcon(":/Application/icons/Atelion_64px.png"));
+    resize(firstSize);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+
+    setCentralWidget(new QWidget);
+    auto *layout = new QVBoxLayout(centralWidget());
+    layout->setContentsMargins({});
+    layout->setSpacing(0);
+    layout->addWidget(d->editorArea, 1);
+}
+
+MainWindow::~MainWindow() = default;
+
+EditorArea *MainWindow::editorArea() const
+{
+    return d->editorArea;
+}
+
+void MainWindow::restoreLayout()
+{
+    const QSettings settings;
+    restoreGeometry(settings.value(geometryKey).toByteArray());
+    restoreState(settings.value(stateKey).toByteArray());
+}
+
+void MainWindow::setCloseCheck(std::function<bool()> check)
+{
+    d->closeCheck = std::move(check);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (d->closeCheck && !d->closeCheck()) {
+        event->ignore();
+        return;
+    }
+    QSettings settings;
+    settings.setValue(geometryKey, saveGeometry());
+    settings.setValue(stateKey, saveState());
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,150 @@
+#include "workbench.h"
+
+#include "actions/actionmanager.h"
+#include "core.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/settingsdialog.h"
+#include "editors/editorarea.h"
+#include "editors/editormanager.h"
+#include "filetypemanager.h"
+#include "interfaces/host/actionids.h"
+#include "mainwindow.h"
+#include "mapmanager.h"
+#include "platform/plexium/applicationservices.h"
+#include "pluginloader.h"
+#include "status/activitymanager.h"
+#include "status/connectionmanager.h"
+#include "toolwindowmanager.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+void carryOutDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+/// Later objects may rely on earlier ones, so they go first.
+template <typename T>
+void destroyInReverse(std::vector<std::unique_ptr<T>> &objects)
+{
+    while (!objects.empty()) {
+        objects.pop_back();
+        carryOutDeferredDeletes();
+    }
+}
+
+} // namespace
+
+struct Workbench::Private {
+    template <typename Service, typename... Arguments>
+    Service *publish(Arguments &&...arguments)
+    {
+        auto *service = new Service(std::forward<Arguments>(arguments)...);
+        services.emplace_back(service);
+        PX::ApplicationServices::instance()->addObject(service);
+        return service;
+    }
+
+    void addApplicationCommands();
+
+    std::vector<std::unique_ptr<QObject>> services;
+    std::vector<std::unique_ptr<PX::Component>> components;
+    QStringList pluginErrors;
+
+    Core *core = nullptr;
+    MainWindow *window = nullptr;
+    ActionManager *actions = nullptr;
+    ToolWindowManager *toolWindows = nullptr;
+    EditorManager *editors = nullptr;
+    FileTypeManager *fileTypes = nullptr;
+};
+
+void Workbench::Private::addApplicationCommands()
+{
+    QAction *quit = actions->addAction("APX_A_FILE_QUIT", tr("&Quit"), GroupId::fileQuit, tr("Ctrl+Q"));
+    connect(quit, &QAction::triggered, window, &QWidget::close);
+
+    QAction *settings = actions->addAction("APX_A_TOOLS_SETTINGS", tr("&Settings..."), GroupId::toolsSettings,
+                                           tr("Ctrl+,"), QIcon(":/Application/icons/Settings_64px.png"));
+    connect(settings, &QAction::triggered, window, [this] { SettingsDialog(window).exec(); });
+
+    QAction *about = actions->addAction("APX_A_HELP_ABOUT", tr("&About Atelion"), GroupId::helpAbout, {},
+                                        QIcon(":/Application/icons/Info_64px.png"));
+    connect(about, &QAction::triggered, window, [this] { AboutDialog(window).exec(); });
+}
+
+Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
+    : d(std::make_unique<Private>())
+{
+    d->core = d->publish<Core>(dataPath, resourcePath);
+    d->window = d->publish<MainWindow>();
+    d->actions = d->publish<ActionManager>(d->window->menuBar());
+    d->toolWindows = d->publish<ToolWindowManager>(d->window, d->actions);
+    d->editors = d->publish<EditorManager>(d->window->editorArea(), d->actions);
+    d->fileTypes = d->publish<FileTypeManager>(d->window, d->actions);
+    d->publish<ConnectionManager>(d->toolWindows);
+    d->publish<ActivityManager>(d->toolWindows);
+    d->publish<MapManager>();
+
+    d->window->setCloseCheck([this] { return d->editors->settleUnsavedChanges(); });
+    d->addApplicationCommands();
+}
+
+Workbench::~Workbench()
+{
+    d->editors->closeAllEditors();
+    carryOutDeferredDeletes();
+    emit d->core->coreClosing();
+    carryOutDeferredDeletes();
+
+    for (const auto &component : d->components)
+        component->finalize(QCoreApplication::arguments());
+    destroyInReverse(d->components);
+    destroyInReverse(d->services);
+}
+
+void Workbench::loadPlugins(const QStringList &fileNames)
+{
+    for (const QString &fileName : fileNames) {
+        LoadedPlugin plugin = loadPlugin(fileName);
+        if (plugin.component)
+            addComponent(std::move(plugin.component));
+        else
+            d->pluginErrors.append(tr("%1 was not loaded. %2").arg(QFileInfo(fileName).fileName(), plugin.error));
+    }
+}
+
+void Workbench::addComponent(std::unique_ptr<PX::Component> component)
+{
+    PX::ApplicationServices::instance()->addObject(component.get());
+    d->components.push_back(std::move(component));
+}
+
+void Workbench::start()
+{
+    for (const auto &component : d->components)
+        component->initialize(QCoreApplication::arguments());
+    emit d->core->coreOpened();
+
+    d->window->restoreLayout();
+    d->window->show();
+    if (!d->pluginErrors.isEmpty())
+        QMessageBox::warning(d->window, tr("Plug-in Error"), d->pluginErrors.join("\n\n"));
+}
+
+void Workbench::openFiles(const QStringList &fileNames)
+{
+    for (const QString &fileName : fileNames)
+        d->fileTypes->openFile(fileName);
+}
+
+QMainWindow *Workbench::window() const
+{
+    return d->window;
+}
