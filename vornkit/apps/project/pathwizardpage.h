@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWizardPage>
+
+class QGridLayout;
+class QLineEdit;
+
+/// The last page of a wizard that names a new file: rows of labelled fields, and below them the folder.
+/// Lives on the GUI thread.
+class PathWizardPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    /// True when the path names an existing folder.
+    bool isComplete() const override;
+    int nextId() const override { return -1; }
+
+protected:
+    explicit PathWizardPage(QWidget *parent);
+
+    /// Gives the row's label.
+    QWidget *addRow(const QString &label, QWidget *field, int columns = 2);
+    /// Every page ends with this row.
+    void addPathRow(const QString &folder);
+    /// The file of that name in the chosen folder.
+    QString pathOf(const QString &name) const;
+
+protected slots:
+    void onPathChanged(const QString &text);
+    void onClicked();
+
+private:
+    QGridLayout *m_layout;
+    QLineEdit *m_path = nullptr;
+    int m_rows = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "interfaces/iproject.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class ProjectFile;
+
+/// A device application: its source files, and the commands that build it, run it on the simulated radar and
+/// provision it to a real one. Lives on the GUI thread.
+class VornCodeProject : public QObject, public IProject
+{
+    Q_OBJECT
+    Q_INTERFACES(IProject)
+
+public:
+    explicit VornCodeProject(QObject *parent = nullptr);
+    ~VornCodeProject() override;
+
+    /// Writes the project file that the answers of a NewProjectWizardPage describe. False when the user keeps an
+    /// existing file, or has been told that writing failed.
+    static bool create(const QVariantMap &settings);
+    /// Writes "<outputFolder>/<baseName>.<language>" for each language of the parameters file, and gives the paths.
+    static QStringList generateParameterInfo(const QString &outputFolder, const QString &baseName,
+                                             const QString &parametersFile);
+
+    /// False when the file is missing, read-only or not well-formed.
+    bool load(const QString &fileName);
+    /// Tells the user when it fails; the file then keeps its old content.
+    bool save();
+    QString folder() const;
+
+    QObject *object() override { return this; }
+    QString type() const override;
+    QString name() const override;
+    QList<QVariantMap> files() const override;
+    QList<QVariantMap> addExistingFiles() override;
+    bool removeFile(const QString &relativeFilename) override;
+    bool activate() override;
+    bool deactivate() override;
+    QList<QVariantMap> addNewFileWizardPages(QVariantMap *settings, QWizard *wizard) override;
+    QList<QVariantMap> createNewFile(const QVariantMap &settings) override;
+    QString fileName() const override;
+
+private:
+    /// Lets the change stand only if the project file could be written with it.
+    bool keepIfSaved(ProjectFile changed);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
