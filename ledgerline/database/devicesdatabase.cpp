@@ -1,0 +1,426 @@
+#include "devicesdatabase.h"
+
+#include "interfaces/componentid.h"
+#include "interfaces/host/icore.h"
+#include "interfaces/idevice.h"
+#include "ledgerline/logging.h"
+#include "passwordstore.h"
+#include "platform/plexium/applicationservices.h"
+#include "schema.h"
+#include "sqlconnection.h"
+
+#include <QDir>
+
+using Driver = ConnectionSettings::Driver;
+using Type = ConnectionSettings::Type;
+
+namespace {
+
+constexpr qint64 noSizeLimit = -1;
+const QMap<QString, qint64> blobSizes = {
+    {"TINYBLOB", 255}, {"BLOB", 65'535}, {"MEDIUMBLOB", 16'777'215}, {"LONGBLOB", 4'294'967'295}};
+
+/// How often an add tries for the next id, which another workbench may take first.
+constexpr int idAttempts = 10;
+
+FileRecord toFile(const QSqlRecord &row)
+{
+    return {
+        .valid = true,
+        .id = row.value(idField).toInt(),
+        .device_id = row.value(deviceIdField).toString(),
+        .file = row.value(fileField).toByteArray(),
+        .file_name = row.value(fileNameField).toString(),
+    };
+}
+
+CalendarEventRecord toCalendarEvent(const QSqlRecord &row)
+{
+    return {
+        .valid = true,
+        .id = row.value(idField).toInt(),
+        .device_id = row.value(deviceIdField).toString(),
+        .time = row.value(timeField).toLongLong(),
+        .event = row.value(eventField).toString(),
+        .completed = row.value(completedField).toBool(),
+        .julian_day = row.value(julianDayField).toInt(),
+    };
+}
+
+DeviceRecord toDevice(const QSqlRecord &row)
+{
+    return {
+        .valid = true,
+        .id = row.value(idField).toString(),
+        .name = row.value(nameField).toString(),
+        .location = row.value(locationField).toString(),
+        .latitude = row.value(latitudeField).toDouble(),
+        .longitude = row.value(longitudeField).toDouble(),
+        .advancing_lane = row.value(advancingLaneField).toString(),
+        .receding_lane = row.value(recedingLaneField).toString(),
+    };
+}
+
+QString placeholders(int count)
+{
+    return QStringList(QVector<QString>(count, "?").toList()).join(", ");
+}
+
+QString whereEqual(const QString &column)
+{
+    return QString(" WHERE `%1`=?").arg(column);
+}
+
+QString insertStatement(const Schema::Table &table)
+{
+    return QString("INSERT INTO `%1` VALUES(%2);").arg(table.name, placeholders(table.columns.size()));
+}
+
+QString updateStatement(const Schema::Table &table, const QString &column, const QString &keyColumn)
+{
+    return QString("UPDATE `%1` SET `%2`=?%3;").arg(table.name, column, whereEqual(keyColumn));
+}
+
+} // namespace
+
+struct DevicesDatabase::Private {
+    explicit Private(DevicesDatabase *q)
+        : q(q)
+    {}
+
+    /// Both return false, for the caller to pass on.
+    bool fail(QString error);
+    bool failToOpen(const QString &error);
+
+    bool openLocal();
+    bool openServer(const ConnectionSettings &settings, const QString &password);
+    bool open(const ConnectionSettings &settings, const QString &password);
+    SqlResult ensureTable(const Schema::Table &table);
+
+    /// False when the condition does not hold, which is reported, or when the database could not be opened.
+    bool require(bool condition, const QString &error) { return !failed && (condition || fail(error)); }
+    bool requireDriver() { return require(driver.has_value(), tr("No driver selected")); }
+    bool requireDevice(IDevice *device) { return require(device, tr("Device not initialised")); }
+    bool requireDeviceId(const QString &id) { return require(!id.isEmpty(), tr("Invalid device ID")); }
+    bool requireIds(int count) { return require(count > 0, tr("Empty list of IDs")); }
+    bool requireColumn(const Schema::Table &table, const QString &column)
+    {
+        return require(table.hasColumn(column), tr("Invalid column name"));
+    }
+
+    /// Empty after a failure, which is reported.
+    std::optional<SqlResult> run(const QString &statement, const QVariantList &values = {});
+    /// Inserts the values behind the table's highest id plus one, and returns that id.
+    std::optional<int> insertWithNextId(const Schema::Table &table, const QVariantList &values);
+
+    template <typename Record>
+    QList<Record> select(const Schema::Table &table, Record (*toRecord)(const QSqlRecord &), const QString &where = {},
+                         const QVariantList &values = {})
+    {
+        const auto result = run(QString("SELECT %1 FROM `%2`%3;").arg(table.columnList(), table.name, where), values);
+        QList<Record> records;
+        if (result)
+            std::ranges::transform(result->rows, std::back_inserter(records), toRecord);
+        return records;
+    }
+
+    DevicesDatabase *q;
+    PasswordStore passwords;
+    SqlConnection connection;
+    std::optional<Driver> driver;
+    /// The latest attempt to open failed. Operations then report nothing, so that the last error keeps the cause.
+    bool failed = false;
+    QString lastError;
+};
+
+bool DevicesDatabase::Private::fail(QString error)
+{
+    lastError = error;
+    emit q->lastErrorChanged(error);
+    return false;
+}
+
+bool DevicesDatabase::Private::failToOpen(const QString &error)
+{
+    qCDebug(ledgerlineLog) << "DevicesDatabase::openConnection" << error;
+    return fail(error);
+}
+
+bool DevicesDatabase::Private::openLocal()
+{
+    const auto *core = PX::getObject<ICore>();
+    if (!core)
+        return failToOpen(tr("Could not get storage location"));
+
+    ConnectionSettings local;
+    local.driver = *driver;
+    local.name = QDir::toNativeSeparators(QString("%1/%2/devices.db").arg(core->dataPath(), ComponentId::ledgerline));
+    if (!QFile(local.name).open(QIODevice::ReadWrite))
+        return failToOpen(tr("Could not open/create database file"));
+    return open(local, {});
+}
+
+bool DevicesDatabase::Private::openServer(const ConnectionSettings &settings, const QString &password)
+{
+    // Without a name SQLite would make a temporary database, and lose every record at exit.
+    if (driver == Driver::Sqlite && settings.name.isEmpty())
+        return failToOpen(tr("Could not open/create database file"));
+    return open(settings, password);
+}
+
+bool DevicesDatabase::Private::open(const ConnectionSettings &settings, const QString &password)
+{
+    if (const QSqlError error = connection.open(settings, password); error.isValid())
+        return failToOpen(error.text());
+    for (const Schema::Table *table : Schema::tables) {
+        if (const SqlResult result = ensureTable(*table); !result.succeeded())
+            return failToOpen(result.error.text());
+    }
+    return true;
+}
+
+SqlResult DevicesDatabase::Private::ensureTable(const Schema::Table &table)
+{
+    // Asking first lets an account without the right to create tables use those that exist.
+    const SqlResult found = connection.run(
+        driver == Driver::Sqlite
+            ? "SELECT name FROM sqlite_master WHERE type='table' AND name=?;"
+            : "SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() AND table_name=?;",
+        {table.name});
+    return found.succeeded() && found.rows.isEmpty() ? connection.run(table.createStatement(*driver)) : found;
+}
+
+std::optional<SqlResult> DevicesDatabase::Private::run(const QString &statement, const QVariantList &values)
+{
+    if (!requireDriver())
+        return {};
+    const SqlResult result = connection.run(statement, values);
+    if (!require(result.succeeded(), result.error.text()))
+        return {};
+    return result;
+}
+
+std::optional<int> DevicesDatabase::Private::insertWithNextId(const Schema::Table &table, const QVariantList &values)
+{
+    for (int attempt = 1;; ++attempt) {
+        const QVariant highest = q->maxValue(idField, table.name);
+        if (!highest.isValid())
+            return {};
+        const int id = highest.toInt() + 1;
+        const SqlResult result = connection.run(insertStatement(table), QVariantList{id} + values);
+        if (result.succeeded())
+            return id;
+        if (!require(result.isDuplicateKey() && attempt < idAttempts, result.error.text()))
+            return {};
+    }
+}
+
+DevicesDatabase::DevicesDatabase(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this))
+{
+    openConnection();
+}
+
+DevicesDatabase::~DevicesDatabase() = default;
+
+bool DevicesDatabase::openConnection()
+{
+    const auto settings = ConnectionSettings::load();
+    if (settings.driver != Driver::Sqlite && settings.driver != Driver::MySql)
+        return d->failToOpen(tr("No driver selected"));
+    d->driver = settings.driver;
+    if (settings.type != Type::Local && settings.type != Type::Server)
+        return d->failToOpen(tr("No connection type selected"));
+
+    const QString password = settings.needsPassword() ? d->passwords.password() : QString();
+    closeConnection();
+    d->failed = !(settings.type == Type::Local ? d->openLocal() : d->openServer(settings, password));
+    return !d->failed;
+}
+
+void DevicesDatabase::closeConnection()
+{
+    d->connection.close();
+}
+
+PasswordStore &DevicesDatabase::passwordStore()
+{
+    return d->passwords;
+}
+
+bool DevicesDatabase::isOpen()
+{
+    if (d->failed || !d->connection.isRegistered())
+        return false;
+    const QSqlError error = d->connection.probe();
+    if (error.isValid()) {
+        d->lastError = error.text();
+        qCDebug(ledgerlineLog) << "DevicesDatabase::isOpen" << d->lastError;
+    }
+    return !error.isValid();
+}
+
+QString DevicesDatabase::lastError() const
+{
+    return d->lastError;
+}
+
+bool DevicesDatabase::updateField(const QVariant &id, RecordType type, const QString &column, const QVariant &value)
+{
+    const Schema::Table *table = Schema::findTable(type);
+    if (!d->require(table, tr("Invalid record type")) || !d->requireColumn(*table, column)
+        || !d->run(updateStatement(*table, column, idField), {value, id}))
+        return false;
+
+    if (type == RecordType::Device) {
+        QString deviceId = id.toString();
+        emit deviceRecordChanged(deviceId);
+    }
+    return true;
+}
+
+QVariant DevicesDatabase::maxValue(const QString &column, const QString &table)
+{
+    const Schema::Table *known = Schema::findTable(table);
+    if (!d->require(known, tr("Invalid table name")) || !d->requireColumn(*known, column))
+        return {};
+    const auto result = d->run(QString("SELECT MAX(`%1`) FROM `%2`;").arg(column, table));
+    return result ? result->firstValue() : QVariant();
+}
+
+qint64 DevicesDatabase::maxFileSize()
+{
+    if (d->driver == Driver::Sqlite)
+        return noSizeLimit;
+    if (!d->requireDriver())
+        return 0;
+
+    const SqlResult result = d->connection.run("SELECT data_type FROM information_schema.columns "
+                                               "WHERE table_schema=DATABASE() AND table_name=? AND column_name=?;",
+                                               {Schema::files.name, fileField});
+    if (!result.succeeded()) {
+        d->lastError = result.error.text();
+        qCDebug(ledgerlineLog) << "DevicesDatabase::maxFileSize" << d->lastError;
+    }
+    const QString type = result.firstValue().toString().toUpper();
+    if (!type.isEmpty() && !blobSizes.contains(type))
+        d->fail(tr("Could not get data type"));
+    return blobSizes.value(type);
+}
+
+FileRecord DevicesDatabase::file(int id)
+{
+    return d->select(Schema::files, toFile, whereEqual(idField), {id}).value(0);
+}
+
+QList<FileRecord> DevicesDatabase::files(IDevice *device)
+{
+    if (!d->requireDevice(device))
+        return {};
+    return d->select(Schema::files, toFile, whereEqual(deviceIdField), {device->deviceId()});
+}
+
+bool DevicesDatabase::addFile(FileRecord &record)
+{
+    if (!d->requireDeviceId(record.device_id))
+        return false;
+    const auto id = d->insertWithNextId(Schema::files, {record.device_id, record.file, record.file_name});
+    if (id)
+        record.id = *id;
+    return id.has_value();
+}
+
+bool DevicesDatabase::removeFile(int id)
+{
+    return d->run(QString("DELETE FROM `%1`%2;").arg(Schema::files.name, whereEqual(idField)), {id}).has_value();
+}
+
+CalendarEventRecord DevicesDatabase::calendarEvent(int id)
+{
+    return d->select(Schema::calendarEvents, toCalendarEvent, whereEqual(idField), {id}).value(0);
+}
+
+QList<CalendarEventRecord> DevicesDatabase::calendarEventsBetween(int fromJulianDay, int toJulianDay)
+{
+    const QString where = QString(" WHERE `%1`>=? AND `%1`<?").arg(julianDayField);
+    return d->select(Schema::calendarEvents, toCalendarEvent, where, {fromJulianDay, toJulianDay});
+}
+
+QList<CalendarEventRecord> DevicesDatabase::calendarEventsOnDay(int julianDay)
+{
+    return d->select(Schema::calendarEvents, toCalendarEvent, whereEqual(julianDayField), {julianDay});
+}
+
+int DevicesDatabase::calendarEventCount(IDevice *device, int julianDay)
+{
+    if (!d->requireDevice(device))
+        return 0;
+    const QString statement = QString("SELECT COUNT(`%1`) FROM `%2` WHERE `%3`=? AND `%4`=?;")
+                                  .arg(idField, Schema::calendarEvents.name, julianDayField, deviceIdField);
+    const auto result = d->run(statement, {julianDay, device->deviceId()});
+    return result ? result->firstValue().toInt() : 0;
+}
+
+bool DevicesDatabase::setCompleted(int julianDay, bool completed)
+{
+    const QString statement = updateStatement(Schema::calendarEvents, completedField, julianDayField);
+    return d->run(statement, {completed, julianDay}).has_value();
+}
+
+bool DevicesDatabase::addCalendarEvent(CalendarEventRecord &record)
+{
+    if (!d->requireDeviceId(record.device_id))
+        return false;
+    const auto id = d->insertWithNextId(
+        Schema::calendarEvents, {record.device_id, record.time, record.event, record.completed, record.julian_day});
+    if (id) {
+        record.id = *id;
+        record.valid = true;
+    }
+    return id.has_value();
+}
+
+bool DevicesDatabase::removeCalendarEvents(const QSet<int> &ids)
+{
+    QStringList numbers;
+    for (int id : ids)
+        numbers.append(QString::number(id));
+    const QString statement =
+        QString("DELETE FROM `%1` WHERE `%2` IN (%3);").arg(Schema::calendarEvents.name, idField, numbers.join(','));
+    return d->requireIds(ids.size()) && d->run(statement);
+}
+
+DeviceRecord DevicesDatabase::device(const QString &id)
+{
+    DeviceRecord record = d->select(Schema::devices, toDevice, whereEqual(idField), {id}).value(0);
+    // A server may match identifiers without regard to case.
+    if (record.valid)
+        record.id = id;
+    return record;
+}
+
+DeviceRecord DevicesDatabase::deviceFor(IDevice *device)
+{
+    return d->requireDevice(device) ? this->device(device->deviceId()) : DeviceRecord();
+}
+
+QList<DeviceRecord> DevicesDatabase::devices(const QStringList &ids)
+{
+    if (!d->requireIds(ids.size()))
+        return {};
+    const QString where = QString(" WHERE `%1` IN (%2)").arg(idField, placeholders(ids.size()));
+    return d->select(Schema::devices, toDevice, where, QVariantList(ids.begin(), ids.end()));
+}
+
+QList<DeviceRecord> DevicesDatabase::allDevices()
+{
+    return d->select(Schema::devices, toDevice);
+}
+
+bool DevicesDatabase::addDevice(DeviceRecord &record)
+{
+    const QString none;
+    return d->requireDeviceId(record.id)
+           && d->run(insertStatement(Schema::devices), {record.id, record.name, none, 0.0, 0.0, none, none});
+}

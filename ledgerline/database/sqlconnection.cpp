@@ -1,0 +1,105 @@
+#include "sqlconnection.h"
+
+#include "ledgerline/logging.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The user interface stands still while a statement waits.
+constexpr std::chrono::milliseconds lockedFileTimeout = 2s;
+constexpr std::chrono::seconds serverTimeout = 4s;
+
+// The drivers' native error codes.
+constexpr char sqliteConstraint[] = "19";
+constexpr char mySqlDuplicateEntry[] = "1062";
+constexpr char mySqlServerGone[] = "2006";
+constexpr char mySqlServerLost[] = "2013";
+
+bool isConnectionLost(const QSqlError &error)
+{
+    return error.nativeErrorCode() == mySqlServerGone || error.nativeErrorCode() == mySqlServerLost;
+}
+
+QString connectOptions(ConnectionSettings::Driver driver)
+{
+    if (driver == ConnectionSettings::Driver::Sqlite)
+        return QString("QSQLITE_BUSY_TIMEOUT=%1").arg(lockedFileTimeout.count());
+    return QString("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+        .arg(serverTimeout.count());
+}
+
+SqlResult execute(const QSqlDatabase &database, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        return {{}, query.lastError()};
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+
+    QList<QSqlRecord> rows;
+    if (query.exec() && query.isSelect()) {
+        while (query.next())
+            rows.append(query.record());
+    }
+    // Reading can fail half-way, at a damaged page of the file.
+    if (query.lastError().isValid())
+        return {{}, query.lastError()};
+    return {rows, {}};
+}
+
+} // namespace
+
+bool SqlResult::isDuplicateKey() const
+{
+    return error.nativeErrorCode() == sqliteConstraint || error.nativeErrorCode() == mySqlDuplicateEntry;
+}
+
+QSqlError SqlConnection::open(const ConnectionSettings &settings, const QString &password)
+{
+    close();
+    m_name = settings.type == ConnectionSettings::Type::Local ? "local_devices" : "server_devices";
+    QSqlDatabase database =
+        QSqlDatabase::addDatabase(settings.driver == ConnectionSettings::Driver::Sqlite ? "QSQLITE" : "QMYSQL", m_name);
+    database.setDatabaseName(settings.name);
+    database.setHostName(settings.host);
+    database.setPort(settings.port.value_or(0));
+    database.setUserName(settings.user);
+    database.setPassword(password);
+    database.setConnectOptions(connectOptions(settings.driver));
+    return database.open() ? QSqlError() : database.lastError();
+}
+
+void SqlConnection::close()
+{
+    if (!isRegistered())
+        return;
+    qCDebug(ledgerlineLog) << "!!removing" << m_name << "driver" << QSqlDatabase::database(m_name, false).driverName();
+    QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
+}
+
+QSqlError SqlConnection::probe()
+{
+    const QString statement = "SELECT 1;";
+    const QSqlError error = run(statement).error;
+    // A server that has merely dropped an idle connection takes a new one.
+    return isConnectionLost(error) ? run(statement).error : error;
+}
+
+SqlResult SqlConnection::run(const QString &statement, const QVariantList &values)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_name, false);
+    if (!database.isOpen() && !database.open())
+        return {{}, database.lastError()};
+
+    const SqlResult result = execute(database, statement, values);
+    if (isConnectionLost(result.error))
+        database.close();
+    return result;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "connectionsettings.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVariant>
+
+/// What a statement gave: all of its rows, or an error and none.
+struct SqlResult {
+    QList<QSqlRecord> rows;
+    QSqlError error;
+
+    bool succeeded() const { return !error.isValid(); }
+    /// Invalid without a row.
+    QVariant firstValue() const { return rows.isEmpty() ? QVariant() : rows.first().value(0); }
+    bool isDuplicateKey() const;
+};
+
+/// A named Qt SQL connection that never waits long for a locked file or a silent server, and that connects anew
+/// after it has lost its server. Used on the GUI thread.
+class SqlConnection
+{
+public:
+    SqlConnection() = default;
+    Q_DISABLE_COPY_MOVE(SqlConnection)
+    ~SqlConnection() { close(); }
+
+    /// Replaces the present connection. The settings must name a known driver and type.
+    QSqlError open(const ConnectionSettings &settings, const QString &password);
+    void close();
+    /// False from close() until the next open().
+    bool isRegistered() const { return !m_name.isEmpty(); }
+    /// Finds out whether the database is still there.
+    QSqlError probe();
+    /// Binds the values to the statement's placeholders in order.
+    SqlResult run(const QString &statement, const QVariantList &values = {});
+
+private:
+    QString m_name;
+};
