@@ -1,0 +1,66 @@
+#include "commandexchange.h"
+
+#include "commschannelserialport.h"
+#include "interfaces/icommschannel.h"
+#include "transfertimeouts.h"
+#include "vornkit/logging.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+bool isOneLine(const QString &command)
+{
+    return std::none_of(command.begin(), command.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString sendAndListen(ICommsChannel *channel, const QString &command)
+{
+    CommsChannelSerialPort port(channel);
+    port.clearWriteBuffer();
+    port.writeBytes(command.toLatin1() + "\r\n");
+    port.flush();
+
+    QString answer;
+    const QDeadlineTimer deadline(transferTimeouts.exchange, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        char byte = 0;
+        quint32 received = 0;
+        if (!port.read(&byte, 1, &received, quint16(deadline.remainingTime())))
+            answer.append(QLatin1Char(byte));
+    }
+    return answer;
+}
+
+} // namespace
+
+std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                                       const QString &command)
+{
+    if (!isOneLine(command) || !channel->claim(activity, claimant))
+        return {};
+    qCDebug(vornkitLog) << "got the comms channel!!!!";
+
+    const QPointer<QObject> channelAlive = channel->object();
+    const QString answer = sendAndListen(channel, command);
+    qCDebug(vornkitLog) << "response" << answer;
+
+    if (channelAlive)
+        channel->release();
+    qCDebug(vornkitLog) << "released it!!!!";
+    return answer;
+}
+
+bool activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity, const QString &application)
+{
+    const QPointer<QObject> channelAlive = channel->object();
+    const QPointer<QObject> sender = claimant;
+    if (!exchangeCommand(channel, claimant, activity, "ACTIVATEAPP " + application))
+        return false;
+    if (channelAlive)
+        emit channel->message(sender, "virtualMachineRestarted", {});
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class ICommsChannel;
+class QObject;
+
+// Both functions block the GUI thread for two seconds in a nested event loop: their caller may be re-entered, or
+// deleted, meanwhile.
+
+/// Claims the channel, sends the command, collects whatever comes back and releases the channel. The command is given
+/// without its line end. Empty, with nothing sent, when the claim is refused or the command holds a control character.
+std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                                       const QString &command);
+
+/// Has the radar start an application, and tells the channel's other users. False when the command was not sent.
+bool activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                         const QString &application);

@@ -1,0 +1,148 @@
+#include "parceloreceiver.h"
+
+#include "transfertimeouts.h"
+#include "vornkit/logging.h"
+
+namespace {
+
+using Type = ParceloMessageType;
+
+/// What follows the last separator of either kind. A bare ".." is left, but names nothing that opens as a file.
+QString plainName(const QString &name)
+{
+    return name.mid(qMax(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+}
+
+} // namespace
+
+ParceloReceiver::ParceloReceiver(ParceloLink &link, ParceloTransferUpdater &updater, const QString &folder)
+    : m_link(link)
+    , m_updater(updater)
+    , m_folder(folder)
+{}
+
+ParceloReceiver::Outcome ParceloReceiver::run()
+{
+    while (!m_ended) {
+        if (m_link.isAborted())
+            return Outcome::Aborted;
+        const auto message = m_link.wait(transferTimeouts.receiverWait);
+        if (message && !handle(*message))
+            return Outcome::Failed;
+    }
+    return Outcome::Complete;
+}
+
+bool ParceloReceiver::handle(const ParceloMessage &message)
+{
+    switch (message.type) {
+    case Type::FileHeader:
+        return onFileHeader(message);
+    case Type::ResumeFrom:
+        return onResumeFrom(message.fields[0]);
+    case Type::DataBlock:
+        return onDataBlock(message.fields[0], message.fields[1], message.payload);
+    case Type::SkipFile:
+        return onSkipFile();
+    case Type::EndOfTransfer:
+        return onEndOfTransfer();
+    default:
+        return true;
+    }
+}
+
+bool ParceloReceiver::onFileHeader(const ParceloMessage &header)
+{
+    // A header that merely comes again gets the same answer, and must not disturb what has been stored since.
+    if (!m_file || header != m_header) {
+        // A file that has grown while our answer was lost is offered anew. Any other header ends the current file.
+        if (m_file && !m_file->isComplete() && header.payload != m_header.payload)
+            return false;
+        m_header = header;
+        if (!openFile())
+            return false;
+    }
+    m_link.send(m_headerAnswer);
+    return true;
+}
+
+bool ParceloReceiver::openFile()
+{
+    qCDebug(vornkitLog) << "START FILE TRANSFER";
+    const auto [size, firstBlock, proposedBlockSize] = m_header.fields;
+    const QString name = QString::fromLatin1(m_header.payload);
+    const QString path = m_folder + plainName(name);
+    m_firstBlock = firstBlock;
+    m_bytesReceived = 0;
+    if (!m_file.emplace(path, size).open())
+        return false;
+
+    const qint64 copyLength = m_file->size();
+    m_updater.fileTransferRequest(name, size, copyLength > 0);
+    if (copyLength == 0) {
+        m_blockSize = Parcelo::limited(proposedBlockSize, Parcelo::maxBlockSize);
+        m_headerAnswer = {Type::ReceiveReady, {m_blockSize, Parcelo::maxWindow}};
+        return m_file->startAt(0);
+    }
+
+    qCDebug(vornkitLog) << "asking for CRC check on" << path << copyLength;
+    const auto crc = m_file->crc();
+    if (crc)
+        m_headerAnswer = {Type::CrcCheckRequest, {*crc, quint32(copyLength)}};
+    return crc.has_value();
+}
+
+bool ParceloReceiver::onResumeFrom(quint32 offset)
+{
+    if (!m_file)
+        return true;
+    // A late repeat must not cut off the blocks that came after the original.
+    if (m_file->startOffset() != offset) {
+        if (m_file->hasNewData() || !m_file->startAt(offset))
+            return false;
+        m_bytesReceived = offset;
+        m_updater.fileTransferUpdate(offset, 0);
+    }
+    m_link.send({Type::ResumeAccepted});
+    return true;
+}
+
+bool ParceloReceiver::onDataBlock(quint32 number, quint32 slot, const QByteArray &data)
+{
+    if (!m_file || !m_file->startOffset() || quint32(data.size()) > m_blockSize)
+        return true;
+
+    // Block numbers wrap around, so it is their difference that tells a block of an earlier file.
+    const auto index = qint32(number - m_firstBlock);
+    const qint64 position = *m_file->startOffset() + qint64(index) * m_blockSize;
+    if (index < 0 || position > m_file->knownEnd() + Parcelo::maxWindow * m_blockSize)
+        return true;
+
+    if (!m_file->write(position, data))
+        return false;
+    m_bytesReceived += data.size();
+    m_updater.fileTransferUpdate(m_bytesReceived, data.size());
+    m_link.send({Type::BlockAck, {number, slot}});
+    return true;
+}
+
+bool ParceloReceiver::onSkipFile()
+{
+    // Only a whole copy that we asked about can be skipped; anything else is a repeat whose answer was lost.
+    const quint32 announcedSize = m_header.fields[0];
+    if (m_file && !m_file->startOffset() && m_file->size() >= announcedSize) {
+        m_file.reset();
+        m_updater.fileSkipped();
+    }
+    m_link.send({Type::SkipFileAck});
+    return true;
+}
+
+bool ParceloReceiver::onEndOfTransfer()
+{
+    if (m_file && !m_file->isComplete())
+        return false;
+    m_link.send({Type::EndOfTransferAck});
+    m_ended = true;
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "incomingfile.h"
+#include "parcelolink.h"
+
+/// The receiving role for one transfer. It never repeats anything and never gives up on silence; it only answers.
+class ParceloReceiver
+{
+public:
+    enum class Outcome {
+        Complete,
+        /// By our port or by the peer.
+        Aborted,
+        /// The files cannot be made to equal the sender's. The peer does not know yet.
+        Failed,
+    };
+
+    /// The folder ends in a separator. The updater hears of the files, but not of the end.
+    ParceloReceiver(ParceloLink &link, ParceloTransferUpdater &updater, const QString &folder);
+
+    Outcome run();
+
+private:
+    // Each answers false when the transfer cannot go on.
+    bool handle(const ParceloMessage &message);
+    bool onFileHeader(const ParceloMessage &header);
+    bool onResumeFrom(quint32 offset);
+    bool onDataBlock(quint32 number, quint32 slot, const QByteArray &data);
+    bool onSkipFile();
+    bool onEndOfTransfer();
+
+    bool openFile();
+
+    ParceloLink &m_link;
+    ParceloTransferUpdater &m_updater;
+    QString m_folder;
+    quint32 m_blockSize = Parcelo::maxBlockSize;
+    bool m_ended = false;
+
+    std::optional<IncomingFile> m_file;
+    ParceloMessage m_header = {};
+    ParceloMessage m_headerAnswer = {};
+    quint32 m_firstBlock = 0;
+    quint32 m_bytesReceived = 0;
+};

@@ -1,0 +1,177 @@
+#include "parcelosender.h"
+
+#include "checksum.h"
+#include "transfertimeouts.h"
+#include "vornkit/logging.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace {
+
+using Type = ParceloMessageType;
+
+/// Goes on rising across files and transfers. A file's blocks are consecutive because one sender runs at a time.
+std::atomic<quint32> nextBlockNumber = 0;
+
+} // namespace
+
+ParceloSender::ParceloSender(ParceloLink &link, ParceloTransferUpdater &updater, ParceloFileEnumerator &files)
+    : m_link(link)
+    , m_updater(updater)
+    , m_files(files)
+{}
+
+bool ParceloSender::run()
+{
+    offerFile();
+    reportFile();
+    while (m_state != State::Complete) {
+        if (m_state == State::Failed || m_link.isAborted())
+            return false;
+        if (m_state == State::Sending)
+            serveWindow();
+        if (const auto message = m_link.wait(transferTimeouts.senderWait))
+            handle(*message);
+        else if (!m_link.isAborted())
+            repeatControl();
+    }
+    return true;
+}
+
+void ParceloSender::transmit(Unanswered &unanswered)
+{
+    m_link.send(unanswered.message);
+    unanswered.resendTime.setRemainingTime(transferTimeouts.resend);
+}
+
+void ParceloSender::sendControl(const ParceloMessage &message, State next)
+{
+    m_control = {message};
+    transmit(m_control);
+    m_state = next;
+}
+
+void ParceloSender::repeatControl()
+{
+    if (m_state == State::Sending || m_state == State::Failed || !m_control.resendTime.hasExpired())
+        return;
+    if (m_state == State::AwaitingReady)
+        offerFile();
+    else
+        transmit(m_control);
+}
+
+void ParceloSender::offerFile()
+{
+    m_file.close();
+    m_file.setFileName(m_files.filePath());
+    const bool opened = m_file.open(QIODevice::ReadOnly);
+    qCDebug(vornkitLog) << "opening" << m_file.fileName() << opened;
+
+    const QByteArray name = m_files.fileName().toLatin1();
+    if (!opened || m_file.size() > std::numeric_limits<quint32>::max() || name.size() > Parcelo::maxNameLength) {
+        m_state = State::Failed;
+        return;
+    }
+    m_fileSize = quint32(m_file.size());
+    sendControl({Type::FileHeader, {m_fileSize, nextBlockNumber, Parcelo::maxBlockSize}, name}, State::AwaitingReady);
+}
+
+bool ParceloSender::offerNextFile()
+{
+    if (!m_files.next()) {
+        sendControl({Type::EndOfTransfer}, State::AwaitingEnd);
+        return false;
+    }
+    offerFile();
+    return true;
+}
+
+void ParceloSender::reportFile()
+{
+    if (m_state != State::Failed)
+        m_updater.fileTransferRequest(m_file.fileName(), m_fileSize, false);
+}
+
+void ParceloSender::startSending(quint32 offset)
+{
+    m_remaining = m_fileSize - offset;
+    m_exhausted = false;
+    m_state = m_file.seek(offset) ? State::Sending : State::Failed;
+}
+
+void ParceloSender::serveWindow()
+{
+    for (quint32 slot = 0; slot < m_window; ++slot) {
+        std::optional<Unanswered> &block = m_inFlight[slot];
+        if (block) {
+            if (block->resendTime.hasExpired())
+                transmit(*block);
+        } else if (!m_exhausted) {
+            const auto message = readBlock(slot);
+            if (!message) {
+                m_state = State::Failed;
+                return;
+            }
+            transmit(block.emplace(Unanswered{*message}));
+        }
+    }
+
+    const auto isFree = [](const std::optional<Unanswered> &block) { return !block; };
+    if (m_exhausted && std::ranges::all_of(m_inFlight, isFree) && offerNextFile())
+        reportFile();
+}
+
+std::optional<ParceloMessage> ParceloSender::readBlock(quint32 slot)
+{
+    const quint32 length = qMin(m_blockSize, m_remaining);
+    QByteArray data(int(length), Qt::Uninitialized);
+    if (m_file.read(data.data(), length) != length)
+        return {};
+    m_remaining -= length;
+    m_exhausted = m_remaining == 0;
+    return ParceloMessage{Type::DataBlock, {nextBlockNumber++, slot}, data};
+}
+
+void ParceloSender::handle(const ParceloMessage &message)
+{
+    const auto is = [&](Type type, State awaitedIn) { return message.type == type && m_state == awaitedIn; };
+
+    if (is(Type::BlockAck, State::Sending)) {
+        onBlockAck(message.fields[0], message.fields[1]);
+    } else if (is(Type::ReceiveReady, State::AwaitingReady)) {
+        m_blockSize = Parcelo::limited(message.fields[0], Parcelo::maxBlockSize);
+        m_window = Parcelo::limited(message.fields[1], Parcelo::maxWindow);
+        startSending(0);
+    } else if (is(Type::CrcCheckRequest, State::AwaitingReady)) {
+        onCrcCheckRequest(message.fields[0], message.fields[1]);
+    } else if (is(Type::ResumeAccepted, State::AwaitingResume)) {
+        startSending(m_resumeOffset);
+    } else if (is(Type::SkipFileAck, State::AwaitingSkipAnswer)) {
+        m_updater.fileSkipped();
+        offerNextFile();
+    } else if (is(Type::EndOfTransferAck, State::AwaitingEnd)) {
+        m_state = State::Complete;
+    }
+}
+
+void ParceloSender::onCrcCheckRequest(quint32 crc, quint32 length)
+{
+    const bool copyMatches = length <= m_fileSize && jamCrcOfFile(m_file, length) == crc;
+    if (copyMatches && length == m_fileSize) {
+        sendControl({Type::SkipFile}, State::AwaitingSkipAnswer);
+    } else {
+        m_resumeOffset = copyMatches ? length : 0;
+        sendControl({Type::ResumeFrom, {m_resumeOffset}}, State::AwaitingResume);
+    }
+}
+
+void ParceloSender::onBlockAck(quint32 number, quint32 slot)
+{
+    if (slot >= m_window || !m_inFlight[slot] || m_inFlight[slot]->message.fields[0] != number)
+        return;
+    m_updater.fileTransferUpdate(m_fileSize - m_remaining, m_inFlight[slot]->message.payload.size());
+    m_inFlight[slot].reset();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "parcelolink.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+/// The sending role for one transfer. It repeats whatever stays unanswered, and never gives up on silence.
+class ParceloSender
+{
+public:
+    /// The enumerator stands on its first file. The updater hears of the files, but not of the end.
+    ParceloSender(ParceloLink &link, ParceloTransferUpdater &updater, ParceloFileEnumerator &files);
+
+    /// True when the receiver has acknowledged the end; false when aborted, or when a file cannot be sent whole.
+    bool run();
+
+private:
+    enum class State { AwaitingReady, AwaitingResume, Sending, AwaitingSkipAnswer, AwaitingEnd, Complete, Failed };
+
+    /// A message that is sent again until it is answered.
+    struct Unanswered {
+        ParceloMessage message;
+        QDeadlineTimer resendTime = {};
+    };
+
+    void transmit(Unanswered &unanswered);
+    void sendControl(const ParceloMessage &message, State next);
+    void repeatControl();
+
+    void offerFile();
+    /// False when no further file was offered.
+    bool offerNextFile();
+    void reportFile();
+    void startSending(quint32 offset);
+    void serveWindow();
+    std::optional<ParceloMessage> readBlock(quint32 slot);
+
+    void handle(const ParceloMessage &message);
+    void onCrcCheckRequest(quint32 crc, quint32 length);
+    void onBlockAck(quint32 number, quint32 slot);
+
+    ParceloLink &m_link;
+    ParceloTransferUpdater &m_updater;
+    ParceloFileEnumerator &m_files;
+    State m_state = State::AwaitingReady;
+    Unanswered m_control = {};
+    quint32 m_blockSize = Parcelo::maxBlockSize;
+    quint32 m_window = Parcelo::maxWindow;
+    std::array<std::optional<Unanswered>, Parcelo::maxWindow> m_inFlight;
+
+    QFile m_file;
+    quint32 m_fileSize = 0;
+    quint32 m_resumeOffset = 0;
+    quint32 m_remaining = 0;
+    /// Not the same as nothing remaining: an empty file still travels as one empty block.
+    bool m_exhausted = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class CommsChannelSerialPort;
+class ICommsChannel;
+class ParceloTransferUpdater;
+
+/// One transfer over a claimed channel. It is made on the GUI thread; doWork() runs, and the signals are emitted, on a
+/// thread of its own. See runTransfer().
+class TransferWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~TransferWorker() override;
+
+    ICommsChannel *channel() const;
+    /// Makes doWork() fail promptly, even if it has not begun yet. Safe on any thread.
+    void abort();
+
+public slots:
+    /// Returns when the transfer has ended.
+    void doWork();
+
+signals:
+    void fileTransferRequest(const QString &name, unsigned int size, bool resumed);
+    void fileSkipped();
+    void fileTransferUpdate(unsigned int transferred, unsigned int blockBytes);
+    void transferComplete();
+    void transferFailed();
+
+protected:
+    TransferWorker(ICommsChannel *channel, QObject *parent);
+
+    virtual void transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort &port) = 0;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
