@@ -3,14 +3,32 @@
 #include "interfaces/componentframe.h"
 #include "interfaces/icomponentmetadata.h"
 
-/// The component of the Vorn radar family. Lives on the GUI thread.
+#include <QVariantMap>
+
+#include <memory>
+
+/// The component of the Vorn radar family: creates and publishes its services, and opens its files for the host.
+/// Lives on the GUI thread.
 class Vornkit : public ComponentFrame, public IComponentMetadata
 {
     Q_OBJECT
     Q_INTERFACES(IComponentMetadata)
 
 public:
+    Vornkit();
+    ~Vornkit() override;
+
     QString buildDate() const override { return "Tue Oct 13 15:46:51 2020"; }
     QString metadata() const override { return readMetadata(); }
     void initialize(const QStringList &arguments) override;
+
+public slots:
+    bool openFirmwareUpdate(const QString &, const QVariantMap &) { return true; }
+
+private slots:
+    void onCoreOpened();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+/// The last five bytes of every reply: a line that holds only a full stop.
+inline constexpr char replyTerminator[] = "\r\n.\r\n";
+
+/// A radar's complete answer to one command.
+struct Reply {
+    /// 0 when the first word is not a number.
+    int code = 0;
+    /// The command that is answered.
+    QString command;
+    /// The whole status line, split at every blank: code, command and free text. An empty word counts.
+    QStringList words;
+    /// The lines between the status line and the first full-stop line.
+    QStringList body;
+
+    bool succeeded() const { return code >= 200 && code < 300; }
+};
+
+/// Empty when the status line has fewer than two words.
+inline std::optional<Reply> parseReply(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromLocal8Bit(bytes.constData(), bytes.size()).replace("\r\n", "\n").split('\n');
+    const QStringList words = lines.takeFirst().split(' ');
+    if (words.size() < 2)
+        return std::nullopt;
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return Reply{words[0].toInt(), words[1], words, lines.mid(0, lines.indexOf("."))};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+/// A HID device behind a substitute for hidapi: in a program that uses this class, hid_open_path() finds only these.
+/// Lives on the test's thread; the substitute's calls are safe on any, and no write ever blocks.
+class FakeHidPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeHidPort(const QString &path);
+    /// As when the cable is pulled: handles that are still open fail from now on.
+    ~FakeHidPort() override;
+
+    /// Queues the bytes for the computer, in as many full-size input reports as they need.
+    void send(const QByteArray &bytes);
+    /// Queues one input report exactly as given.
+    void sendReport(const QByteArray &report);
+
+    /// Makes that many of the coming writes fail.
+    void failWrites(int count);
+    void setReadsFailing(bool failing);
+    int failedReads() const;
+    int openHandles() const;
+
+    struct State;
+
+signals:
+    /// A whole output report, from its report number on. Emitted on the writer's thread.
+    void reportWritten(const QByteArray &report);
+    /// That report's payload.
+    void received(const QByteArray &bytes);
+
+private:
+    const QString m_path;
+    const std::shared_ptr<State> m_state;
+};

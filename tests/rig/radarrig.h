@@ -1,0 +1,41 @@
+#pragma once
+
+#include "interfaces/icommschannel.h"
+#include "interfaces/idevice.h"
+#include "tests/radar/benchradar.h"
+
+class VornDeviceFactory;
+
+/// A bench radar that is plugged in as a real device, with the real channel, through the real device factory: the one
+/// in the object pool if there is one (so make the rig after the host, and let it go first), else one of its own.
+/// Lives on the test's thread.
+class RadarRig : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Link { Usb };
+    Q_ENUM(Link)
+
+    /// Plugs the radar in. Without a device identifier it gets one that no other rig has.
+    explicit RadarRig(Link link = Usb, const QString &deviceId = {});
+    ~RadarRig() override;
+
+    /// On USB each plugging makes a new device.
+    void plugIn();
+    /// Also happens when the radar's faults lose the link.
+    void unplug();
+    bool isPluggedIn() const;
+
+    /// The latest device. It outlives its unplugging.
+    IDevice *device() const;
+    /// The device's channel, which is open when this returns.
+    ICommsChannel *openChannel();
+    VornDeviceFactory *factory() const;
+
+    BenchRadar radar;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

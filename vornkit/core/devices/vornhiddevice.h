@@ -1,0 +1,25 @@
+#pragma once
+
+#include "localdevice.h"
+
+class USBDevice;
+
+/// A radar attached by USB, known by its serial number. Lives on the GUI thread.
+class VornHIDDevice : public LocalDevice
+{
+    Q_OBJECT
+
+public:
+    VornHIDDevice(IDeviceFactory *factory, const USBDevice *record);
+
+    QIcon icon() const override;
+    /// The name in the devices database, if it has one.
+    QString name() const override;
+
+private slots:
+    void followDatabase();
+    void onDeviceRecordChanged(QString &id);
+
+private:
+    static QString productName();
+};

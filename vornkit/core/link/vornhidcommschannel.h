@@ -1,0 +1,28 @@
+#pragma once
+
+#include "vorncommschannel.h"
+
+#include <memory>
+
+/// The channel of a radar on USB. Lives on the GUI thread and, while open, has a thread that reads its reports.
+class VornHidCommsChannel : public VornCommsChannel
+{
+    Q_OBJECT
+
+public:
+    VornHidCommsChannel(const QString &path, const QString &name, QObject *parent = nullptr);
+    ~VornHidCommsChannel() override;
+
+    int type() const override { return UsbHid; }
+    int write(const QByteArray &data) override;
+    /// Emits opened() before it returns, or nothing when the radar cannot be opened.
+    void open() override;
+    void close() override;
+
+private slots:
+    void onDataReceived(const QByteArray &chunk);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
