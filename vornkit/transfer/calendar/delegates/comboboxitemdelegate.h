@@ -1,0 +1,16 @@
+#pragma once
+
+#include "scheduleitemdelegate.h"
+
+/// Edits a choice among the names that the cell itself lists. The cell shows it only while its editor is open.
+class ComboBoxItemDelegate : public ScheduleItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using ScheduleItemDelegate::ScheduleItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+};

@@ -1,0 +1,7 @@
+#include "popuppicker.h"
+
+PopupPicker::PopupPicker()
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setWindowModality(Qt::ApplicationModal);
+}
