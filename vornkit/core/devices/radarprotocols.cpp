@@ -1,8 +1,9 @@
 #include "radarprotocols.h"
 
 #include "vornkit/core/calibration/displaycalibration.h"
+#include "vornkit/transfer/files/datadownload.h"
 
 QList<IInterface *> createRadarProtocols(IDevice *device)
 {
-    return {new DisplayCalibration(device)};
+    return {new DataDownload(device), new DisplayCalibration(device)};
 }
