@@ -6,12 +6,20 @@
 #include "dialogs/settingsdialog.h"
 #include "editors/editorarea.h"
 #include "editors/editormanager.h"
+#include "editors/findbar.h"
+#include "editors/texteditorfactory.h"
 #include "filetypemanager.h"
 #include "interfaces/host/actionids.h"
 #include "mainwindow.h"
 #include "mapmanager.h"
 #include "platform/plexium/applicationservices.h"
 #include "pluginloader.h"
+#include "projects/buildoutput.h"
+#include "projects/buildsupport.h"
+#include "projects/pawnenvironment.h"
+#include "projects/pawnsettingspage.h"
+#include "projects/projectsmanager.h"
+#include "projects/projectswindow.h"
 #include "status/activitymanager.h"
 #include "status/connectionmanager.h"
 #include "toolwindowmanager.h"
@@ -19,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 
@@ -51,6 +60,8 @@ struct Workbench::Private {
         return service;
     }
 
+    void addTextEditing();
+    void addProjectSupport();
     void addApplicationCommands();
 
     std::vector<std::unique_ptr<QObject>> services;
@@ -64,6 +75,32 @@ struct Workbench::Private {
     EditorManager *editors = nullptr;
     FileTypeManager *fileTypes = nullptr;
 };
+
+void Workbench::Private::addTextEditing()
+{
+    publish<TextEditorFactory>(editors, actions, fileTypes);
+    window->centralWidget()->layout()->addWidget(new FindBar(editors, actions));
+}
+
+void Workbench::Private::addProjectSupport()
+{
+    auto *output = publish<BuildOutput>(toolWindows);
+    auto *build = publish<BuildSupport>(window, actions, output);
+    auto *pawn = publish<PawnEnvironment>(core->resourcePath() + "/pawn/include", output);
+    publish<PawnSettingsPage>();
+    connect(build, &BuildSupport::stopRequested, pawn, &PawnEnvironment::cancel);
+    // A build may have saved editors that are not in front.
+    connect(build, &BuildSupport::busyChanged, editors, &EditorManager::refreshTitles);
+
+    auto *projects = publish<ProjectsManager>();
+    IToolWindow *dock =
+        toolWindows->addToolWindow("Projects", tr("Projects"), new ProjectsWindow(projects, build, fileTypes, actions),
+                                   QSize(260, 240), IToolWindowManager::Hidden, IToolWindowManager::Left);
+    toolWindows->addViewCommand(dock, GroupId::viewFirst);
+    connect(projects, &ProjectsManager::projectActivated, toolWindows,
+            [this, dock] { toolWindows->showToolWindow(dock); });
+    connect(core, &Core::coreClosing, projects, &ProjectsManager::closeAllProjects);
+}
 
 void Workbench::Private::addApplicationCommands()
 {
@@ -91,6 +128,8 @@ Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
     d->publish<ConnectionManager>(d->toolWindows);
     d->publish<ActivityManager>(d->toolWindows);
     d->publish<MapManager>();
+    d->addTextEditing();
+    d->addProjectSupport();
 
     d->window->setCloseCheck([this] { return d->editors->settleUnsavedChanges(); });
     d->addApplicationCommands();

@@ -1,8 +1,16 @@
 #include "vornkit.h"
 
+#include "interfaces/host/ibuildsupport.h"
 #include "interfaces/host/icore.h"
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/host/ifiletypemanager.h"
+#include "interfaces/host/iprojectsmanager.h"
 #include "platform/flashhaven/flashhaven.h"
 #include "platform/plexium/applicationservices.h"
+#include "vornkit/apps/parameters/vornparameterseditorfactory.h"
+#include "vornkit/apps/parameters/vornsettingsparser.h"
+#include "vornkit/apps/project/newprojectwizardpage.h"
+#include "vornkit/apps/project/vorncodeproject.h"
 #include "vornkit/core/calibration/displaycalibrationformatter.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
 #include "vornkit/transfer/logs/dravotrafficcountadaptor.h"
@@ -12,6 +20,7 @@
 /// The objects that the component comes back to. Like all that it publishes, they are its children.
 struct Vornkit::Private {
     VornDeviceFactory *deviceFactory = nullptr;
+    VornParametersEditorFactory *parametersEditorFactory = nullptr;
 };
 
 Vornkit::Vornkit()
@@ -23,12 +32,15 @@ Vornkit::~Vornkit() = default;
 void Vornkit::initialize(const QStringList &)
 {
     d->deviceFactory = new VornDeviceFactory(this);
+    d->parametersEditorFactory = new VornParametersEditorFactory(this);
 
+    addContentObject(d->parametersEditorFactory);
     addContentObject(d->deviceFactory);
     addContentObject(new DravoTrafficCountAdaptor(this));
     addContentObject(new VornXTrafficCountAdaptor(this));
     addContentObject(new VornATrafficCountAdaptor(this));
     addContentObject(new DisplayCalibrationFormatter(this));
+    addContentObject(new VornSettingsParser(this));
 
     if (auto *core = PX::getObject<ICore>())
         connect(core->object(), SIGNAL(coreOpened()), this, SLOT(onCoreOpened()));
@@ -36,4 +48,61 @@ void Vornkit::initialize(const QStringList &)
     Flashhaven().test();
 }
 
-void Vornkit::onCoreOpened() {}
+void Vornkit::onCoreOpened()
+{
+    if (auto *fileTypes = PX::getObject<IFileTypeManager>()) {
+        if (PX::getObject<IBuildSupport>()) {
+            fileTypes->registerFileType(".VornProject", tr("Vorn Project"), this,
+                                        SLOT(openProject(QString, QVariantMap)));
+            fileTypes->registerProjectWizard(this, SLOT(addNewProjectWizardPages(QVariantMap*,QWizard*)),
+                                                        SLOT(newProject(QVariantMap)));
+        }
+        fileTypes->registerFileType(".VornParameters", tr("Vorn Parameters"), this,
+                                    SLOT(openVornParameters(QString, QVariantMap)));
+    }
+    d->parametersEditorFactory->registerActions();
+}
+
+QList<QVariantMap> Vornkit::addNewProjectWizardPages(QVariantMap *creationMap, QWizard *wizard)
+{
+    const int id = wizard->addPage(new NewProjectWizardPage(creationMap));
+    return {QVariantMap{{"pageId", id}, {"typeName", tr("Vorn Project")}}};
+}
+
+void Vornkit::newProject(const QVariantMap &creationMap)
+{
+    if (!VornCodeProject::create(creationMap))
+        return;
+
+    // A project that is open on the replaced file would write its old content back.
+    const QString fileName = creationMap.value("filename").toString();
+    auto *projects = PX::getObject<IProjectsManager>();
+    if (IProject *replaced = projects ? projects->findProject(fileName) : nullptr)
+        projects->closeProject(replaced);
+    openProject(fileName, {});
+}
+
+bool Vornkit::openProject(const QString &fileName, const QVariantMap &)
+{
+    auto *projects = PX::getObject<IProjectsManager>();
+    if (!projects)
+        return false;
+
+    IProject *project = projects->findProject(fileName);
+    if (!project) {
+        auto loaded = std::make_unique<VornCodeProject>();
+        if (!loaded->load(fileName))
+            return false;
+        project = loaded.release();
+    }
+    projects->activateProject(project);
+    return true;
+}
+
+bool Vornkit::openVornParameters(const QString &fileName, const QVariantMap &)
+{
+    auto *editors = PX::getObject<IEditorManager>();
+    if (editors)
+        editors->addEditor(d->parametersEditorFactory->createEditor(fileName));
+    return editors != nullptr;
+}

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QWizard;
+
 /// The component of the Vorn radar family: creates and publishes its services, and opens its files for the host.
 /// Lives on the GUI thread.
 class Vornkit : public ComponentFrame, public IComponentMetadata
@@ -23,6 +25,10 @@ public:
     void initialize(const QStringList &arguments) override;
 
 public slots:
+    QList<QVariantMap> addNewProjectWizardPages(QVariantMap *creationMap, QWizard *wizard);
+    void newProject(const QVariantMap &creationMap);
+    bool openProject(const QString &fileName, const QVariantMap &arguments);
+    bool openVornParameters(const QString &fileName, const QVariantMap &arguments);
     bool openFirmwareUpdate(const QString &, const QVariantMap &) { return true; }
 
 private slots:

@@ -4,6 +4,7 @@
 #include "interfaces/host/actionids.h"
 #include "interfaces/idocument.h"
 #include "interfaces/ieditor.h"
+#include "interfaces/samefile.h"
 
 #include <QAction>
 #include <QDir>
@@ -224,7 +225,7 @@ void EditorManager::addEditor(IEditor *editor)
         return;
 
     if (!d->pageOf(editor)) {
-        connect(editor->object(), SIGNAL(nameChanged()), this, SLOT(onEditorNameChanged()));
+        connect(editor->object(), SIGNAL(nameChanged()), this, SLOT(refreshTitles()));
         connect(editor->object(), &QObject::destroyed, this, [this, editor] {
             if (Page *page = d->pageOf(editor)) {
                 d->removePage(page);
@@ -264,10 +265,8 @@ IEditor *EditorManager::currentEditor() const
 
 IEditor *EditorManager::findEditor(const QString &fileName) const
 {
-    const QString wanted = QFileInfo(fileName).absoluteFilePath();
     for (Page *page : d->pages()) {
-        const QString shown = page->editor->fileName();
-        if (!shown.isEmpty() && QFileInfo(shown).absoluteFilePath() == wanted)
+        if (isSameFile(page->editor->fileName(), fileName))
             return page->editor;
     }
     return nullptr;
@@ -294,7 +293,7 @@ void EditorManager::saveFile()
     d->save(d->current, SaveMode::InPlace);
 }
 
-void EditorManager::onEditorNameChanged()
+void EditorManager::refreshTitles()
 {
     d->refreshTitles();
 }

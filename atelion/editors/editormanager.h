@@ -31,13 +31,11 @@ public:
 
 public slots:
     void saveFile();
+    void refreshTitles();
 
 signals:
     /// Null when the last editor has closed.
     void currentEditorChanged(IEditor *editor);
-
-private slots:
-    void onEditorNameChanged();
 
 private:
     struct Private;

@@ -1,9 +1,9 @@
 #include "projectfile.h"
 
+#include "platform/files/replacefile.h"
 #include "vornkit/apps/parameters/xmltext.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -77,11 +77,7 @@ std::optional<ProjectFile> ProjectFile::read(const QString &fileName)
 
 bool ProjectFile::write(QString *error) const
 {
-    QSaveFile file(m_fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(xmlTextForUtf8(m_document).toUtf8()) >= 0 && file.commit())
-        return true;
-    *error = file.errorString();
-    return false;
+    return replaceFile(m_fileName, xmlTextForUtf8(m_document).toUtf8(), error);
 }
 
 QString ProjectFile::folder() const

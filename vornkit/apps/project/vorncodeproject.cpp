@@ -2,17 +2,27 @@
 
 #include "addfilewizardpage.h"
 #include "interfaces/host/ibuildsupport.h"
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/host/ipawnenvironment.h"
 #include "interfaces/host/ivornbuildtool.h"
+#include "interfaces/icommschannel.h"
+#include "interfaces/idebugger.h"
+#include "interfaces/idevice.h"
+#include "interfaces/idocument.h"
+#include "interfaces/ieditor.h"
 #include "interfaces/ivornsettingsparser.h"
+#include "platform/files/replacefile.h"
 #include "platform/plexium/applicationservices.h"
 #include "projectfile.h"
+#include "projectprompts.h"
+#include "vornkit/core/tempdir.h"
 #include "vornkit/logging.h"
+#include "vornkit/transfer/engine/commandexchange.h"
+#include "vornkit/transfer/files/dataupload.h"
 
 #include <QFileDialog>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -44,33 +54,12 @@ QString existingFilesFilter(const QString &type)
     return {};
 }
 
-/// True when there is no such file, or the user gives it up.
-bool mayReplace(const QString &path)
-{
-    const QFileInfo file(path);
-    if (!file.exists())
-        return true;
-    const QString question =
-        VornCodeProject::tr("A file named \"%1\" already exists in this location, would you like to overwrite it?");
-    return QMessageBox::question(PX::getObject<QMainWindow>(), VornCodeProject::tr("Overwrite existing?"),
-                                 question.arg(file.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No)
-           == QMessageBox::Yes;
-}
-
-void warnNotWritten(const QString &path, const QString &reason)
-{
-    QMessageBox::warning(
-        PX::getObject<QMainWindow>(), VornCodeProject::tr("Project Error"),
-        VornCodeProject::tr("\"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path), reason));
-}
-
 bool writeOrWarn(const ProjectFile &file)
 {
     QString error;
     if (file.write(&error))
         return true;
-    warnNotWritten(file.fileName(), error);
+    ProjectPrompts::warnNotWritten(file.fileName(), error);
     return false;
 }
 
@@ -81,11 +70,59 @@ bool isLanguageCode(const QString &text)
     return code.match(text).hasMatch();
 }
 
+void reportProblem(const QString &text)
+{
+    if (auto *buildSupport = PX::getObject<IBuildSupport>())
+        buildSupport->reportProblem(text);
+}
+
+void reportRunning(bool running)
+{
+    if (auto *buildSupport = PX::getObject<IBuildSupport>())
+        buildSupport->setRunning(running);
+}
+
+/// The folder of a run travels in the debugger's settings, so that any project can end the run.
+void removeRunFolder(IDebugger *debugger)
+{
+    delete static_cast<TempDir *>(debugger->settings().take(RunSetting::tempDir).value<void *>());
+}
+
 } // namespace
 
 struct VornCodeProject::Private {
+    QFileInfo executable() const { return {file.folder() + '/' + file.executable()}; }
+    QStringList pawnSources() const;
+    QStringList writeTranslations(const TempDir &folder) const;
+
     ProjectFile file;
+    std::unique_ptr<TempDir> provisioningFolder;
+    std::unique_ptr<DataUpload> upload;
+    QPointer<QObject> provisioningDevice;
+    QHash<IDevice *, QVariantMap> deviceInformation;
 };
+
+QStringList VornCodeProject::Private::pawnSources() const
+{
+    QStringList sources;
+    for (const ProjectFileEntry &entry : file.entries()) {
+        if (QFileInfo(entry.filename).suffix().compare("p", Qt::CaseInsensitive) == 0)
+            sources.append(entry.filename);
+    }
+    return sources;
+}
+
+QStringList VornCodeProject::Private::writeTranslations(const TempDir &folder) const
+{
+    const QString baseName = executable().completeBaseName();
+    const QString parametersFile = executable().absolutePath() + '/' + baseName + ".VornParameters";
+    const QStringList written = generateParameterInfo(folder.path(), baseName, parametersFile);
+    if (written.isEmpty()) {
+        reportProblem(tr("The application's settings will have no labels: %1 is missing, empty or not well-formed.")
+                          .arg(QDir::toNativeSeparators(parametersFile)));
+    }
+    return written;
+}
 
 VornCodeProject::VornCodeProject(QObject *parent)
     : QObject(parent)
@@ -98,7 +135,7 @@ bool VornCodeProject::create(const QVariantMap &settings)
 {
     const ProjectFile file(settings.value("filename").toString(), settings.value("type").toString(),
                            settings.value("projectName").toString(), settings.value("executableName").toString());
-    return mayReplace(file.fileName()) && writeOrWarn(file);
+    return ProjectPrompts::mayReplace(file.fileName()) && writeOrWarn(file);
 }
 
 QStringList VornCodeProject::generateParameterInfo(const QString &outputFolder, const QString &baseName,
@@ -116,10 +153,10 @@ QStringList VornCodeProject::generateParameterInfo(const QString &outputFolder, 
     for (auto translation = translations.begin(); translation != translations.end(); ++translation) {
         if (!isLanguageCode(translation.key()))
             continue;
-        QSaveFile file(outputFolder + '/' + baseName + '.' + translation.key());
-        qCDebug(vornkitLog) << "writing translation file" << file.fileName() << translation.value();
-        if (file.open(QIODevice::WriteOnly) && file.write(translation.value().toUtf8()) >= 0 && file.commit())
-            written.append(file.fileName());
+        const QString path = outputFolder + '/' + baseName + '.' + translation.key();
+        qCDebug(vornkitLog) << "writing translation file" << path << translation.value();
+        if (replaceFile(path, translation.value().toUtf8()))
+            written.append(path);
     }
     return written;
 }
@@ -222,10 +259,10 @@ QList<QVariantMap> VornCodeProject::addNewFileWizardPages(QVariantMap *settings,
 QList<QVariantMap> VornCodeProject::createNewFile(const QVariantMap &settings)
 {
     const QString path = settings.value("filename").toString();
-    if (!mayReplace(path))
+    if (!ProjectPrompts::mayReplace(path))
         return {};
     if (QFile file(path); !file.open(QIODevice::WriteOnly)) {
-        warnNotWritten(path, file.errorString());
+        ProjectPrompts::warnNotWritten(path, file.errorString());
         return {};
     }
 
@@ -241,6 +278,7 @@ QList<QVariantMap> VornCodeProject::createNewFile(const QVariantMap &settings)
 
 bool VornCodeProject::activate()
 {
+    onBuildSupportStop();
     if (auto *buildSupport = PX::getObject<IBuildSupport>())
         buildSupport->setActiveProject(this);
     qCDebug(vornkitLog) << "project" << this << "activated!";
@@ -252,4 +290,151 @@ bool VornCodeProject::deactivate()
     if (auto *buildSupport = PX::getObject<IBuildSupport>())
         buildSupport->setActiveProject(nullptr);
     return true;
+}
+
+QList<IDocument *> VornCodeProject::modifiedDocuments() const
+{
+    const auto *editors = PX::getObject<IEditorManager>();
+    if (!editors)
+        return {};
+    QList<IDocument *> documents;
+    for (const ProjectFileEntry &entry : d->file.entries()) {
+        IEditor *editor = editors->findEditor(QDir::toNativeSeparators(entry.filename));
+        IDocument *document = editor ? editor->document() : nullptr;
+        if (document && document->isModified() && !documents.contains(document))
+            documents.append(document);
+    }
+    return documents;
+}
+
+int VornCodeProject::build(bool offerToSave)
+{
+    using ProjectPrompts::SaveOutcome;
+    const SaveOutcome outcome = offerToSave ? ProjectPrompts::offerToSave(modifiedDocuments()) : SaveOutcome::GoOn;
+    if (outcome != SaveOutcome::GoOn)
+        return outcome == SaveOutcome::Cancelled ? Cancelled : SaveFailed;
+
+    auto *environment = PX::getObject<IPawnEnvironment>();
+    const QStringList sources = d->pawnSources();
+    if (type() != ProjectType::pawn || !environment || sources.isEmpty()) {
+        reportProblem(tr("There is nothing to compile: only a Pawn project with a \".p\" file can be built."));
+        return NothingToCompile;
+    }
+    return environment->compile(d->executable().filePath(), sources);
+}
+
+bool VornCodeProject::buildExecutable()
+{
+    return build(true) == Built && d->executable().isFile();
+}
+
+QStringList VornCodeProject::runBuildTools(const QStringList &files)
+{
+    QStringList further;
+    for (IVornBuildTool *tool : PX::getObjects<IVornBuildTool>())
+        further += tool->build(this, files);
+    return further;
+}
+
+void VornCodeProject::onBuildSupportBuild()
+{
+    if (build(true) != SaveFailed)
+        runBuildTools({d->executable().filePath()});
+}
+
+void VornCodeProject::onBuildSupportRun()
+{
+    if (!buildExecutable())
+        return;
+    auto *debugger = PX::getObject<IDebugger>();
+    if (!debugger || !debugger->isIdle())
+        return;
+
+    connect(debugger->object(), SIGNAL(started()), this, SLOT(onDebuggerStarted()));
+    connect(debugger->object(), SIGNAL(finished()), this, SLOT(onDebuggerFinished()));
+    removeRunFolder(debugger);
+    auto *folder = new TempDir;
+    debugger->start({{RunSetting::tempDir, QVariant::fromValue<void *>(folder)},
+                     {RunSetting::parameterFiles, d->writeTranslations(*folder)},
+                     {RunSetting::projectType, type()},
+                     {RunSetting::fileName, QDir::toNativeSeparators(d->executable().filePath())}});
+}
+
+void VornCodeProject::onBuildSupportStop()
+{
+    auto *debugger = PX::getObject<IDebugger>();
+    if (!debugger)
+        return;
+    removeRunFolder(debugger);
+    if (!debugger->isIdle())
+        debugger->stop();
+}
+
+void VornCodeProject::onDebuggerStarted()
+{
+    reportRunning(true);
+}
+
+void VornCodeProject::onDebuggerFinished()
+{
+    if (auto *debugger = PX::getObject<IDebugger>())
+        debugger->object()->disconnect(this);
+    reportRunning(false);
+}
+
+void VornCodeProject::onBuildSupportProvision(IDevice *device)
+{
+    if (!fitsCommandLine(d->file.executable())) {
+        reportProblem(tr("The name of the project's executable holds a control character."));
+        return;
+    }
+    const QPointer<QObject> deviceObject = device->object();
+    if (!buildExecutable())
+        return;
+    if (!deviceObject) {
+        reportProblem(tr("The device is no longer connected."));
+        return;
+    }
+
+    // An earlier upload may still be waiting for its radar, and must go before its files and its device do.
+    d->upload = std::make_unique<DataUpload>(device);
+    d->provisioningDevice = deviceObject;
+    d->provisioningFolder = std::make_unique<TempDir>();
+    const QStringList files = QStringList(d->executable().filePath()) + d->writeTranslations(*d->provisioningFolder);
+    d->upload->setFiles(files + runBuildTools(files));
+    connect(d->upload.get(), &DataUpload::transferComplete, this, &VornCodeProject::onProvisionTransferComplete);
+    connect(d->upload.get(), &DataUpload::transferFailed, this,
+            [] { reportProblem(tr("Provisioning failed: the application was not uploaded.")); });
+    d->upload->activate();
+    d->upload->open();
+}
+
+void VornCodeProject::onProvisionTransferComplete()
+{
+    d->provisioningFolder.reset();
+    if (auto *device = qobject_cast<IDevice *>(d->provisioningDevice))
+        device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+}
+
+void VornCodeProject::onDeviceOpened(ICommsChannel *channel)
+{
+    qCDebug(vornkitLog) << "device opened";
+    // The radar knows the program by the name it was uploaded under, which has no folder.
+    if (!activateApplication(channel, this, tr("Activating Application"), d->executable().fileName()))
+        reportProblem(tr("The application was uploaded, but not activated: the device is busy."));
+}
+
+void VornCodeProject::checkCompatibility(ICommsChannel *channel)
+{
+    const QPointer<VornCodeProject> alive = this;
+    const std::optional<QString> answer = exchangeCommand(channel, this, tr("Checking Compatibility"), "INFO");
+    if (!alive || !answer)
+        return;
+
+    QVariantMap information;
+    for (const QString &line : answer->split("\r\n")) {
+        if (line.contains('='))
+            information.insert(line.section('=', 0, 0), line.section('=', 1));
+    }
+    d->deviceInformation.insert(qobject_cast<IDevice *>(d->provisioningDevice), information);
 }

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class ICommsChannel;
+class IDevice;
+class IDocument;
 class ProjectFile;
 
 /// A device application: its source files, and the commands that build it, run it on the simulated radar and
@@ -16,6 +19,9 @@ class VornCodeProject : public QObject, public IProject
     Q_INTERFACES(IProject)
 
 public:
+    /// What build() answers besides the compiler's own results.
+    enum BuildResult { Built = 0, NothingToCompile = -1, Cancelled = -2, SaveFailed = -3 };
+
     explicit VornCodeProject(QObject *parent = nullptr);
     ~VornCodeProject() override;
 
@@ -32,6 +38,12 @@ public:
     bool save();
     QString folder() const;
 
+    int build(bool offerToSave);
+    /// Gives the further files that the build tools want delivered with these.
+    QStringList runBuildTools(const QStringList &files);
+    /// The project's files that are open with unsaved changes.
+    QList<IDocument *> modifiedDocuments() const;
+
     QObject *object() override { return this; }
     QString type() const override;
     QString name() const override;
@@ -44,9 +56,23 @@ public:
     QList<QVariantMap> createNewFile(const QVariantMap &settings) override;
     QString fileName() const override;
 
+public slots:
+    void onBuildSupportRun();
+    void onBuildSupportStop();
+    void onBuildSupportBuild();
+    void onBuildSupportProvision(IDevice *device);
+    void onDebuggerStarted();
+    void onDebuggerFinished();
+    void onProvisionTransferComplete();
+    void onDeviceOpened(ICommsChannel *channel);
+    /// Asks the radar for its "INFO" and keeps the answer as that of the device provisioned last.
+    void checkCompatibility(ICommsChannel *channel);
+
 private:
     /// Lets the change stand only if the project file could be written with it.
     bool keepIfSaved(ProjectFile changed);
+    /// True when the executable exists and is up to date.
+    bool buildExecutable();
 
     struct Private;
     std::unique_ptr<Private> d;

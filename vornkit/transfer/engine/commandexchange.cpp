@@ -12,11 +12,6 @@
 
 namespace {
 
-bool isOneLine(const QString &command)
-{
-    return std::none_of(command.begin(), command.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 QString sendAndListen(ICommsChannel *channel, const QString &command)
 {
     CommsChannelSerialPort port(channel);
@@ -37,10 +32,15 @@ QString sendAndListen(ICommsChannel *channel, const QString &command)
 
 } // namespace
 
+bool fitsCommandLine(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant, const QString &activity,
                                        const QString &command)
 {
-    if (!isOneLine(command) || !channel->claim(activity, claimant))
+    if (!fitsCommandLine(command) || !channel->claim(activity, claimant))
         return {};
     qCDebug(vornkitLog) << "got the comms channel!!!!";
 

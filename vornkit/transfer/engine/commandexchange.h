@@ -7,7 +7,10 @@
 class ICommsChannel;
 class QObject;
 
-// Both functions block the GUI thread for two seconds in a nested event loop: their caller may be re-entered, or
+/// False for a text with a line break or another control character, which could smuggle in a second command.
+bool fitsCommandLine(const QString &text);
+
+// The two exchanges block the GUI thread for two seconds in a nested event loop: their caller may be re-entered, or
 // deleted, meanwhile.
 
 /// Claims the channel, sends the command, collects whatever comes back and releases the channel. The command is given

@@ -1,0 +1,117 @@
+#include "projectbench.h"
+
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/host/ifiletypemanager.h"
+#include "interfaces/host/iprojectsmanager.h"
+#include "interfaces/ieditor.h"
+#include "platform/textedit/scintillaeditbase.h"
+#include "tests/support/testmain.h"
+#include "vornkit/vornkit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QWizard>
+
+#include <csignal>
+#include <sys/resource.h>
+
+ProjectBench::ProjectBench()
+    : m_folder(QDir::tempPath() + "/my project XXXXXX")
+{
+    start<Vornkit>();
+}
+
+QString ProjectBench::path(const QString &name) const
+{
+    return QDir(QDir(m_folder.path()).canonicalPath()).filePath(name);
+}
+
+bool ProjectBench::open(const QString &name) const
+{
+    return PX::getObject<IFileTypeManager>()->openFile(path(name));
+}
+
+IProject *ProjectBench::openProject(const QStringList &files, const QString &name) const
+{
+    QString text = "<vornproject><name>App</name><executable>app.amx</executable><files>";
+    for (const QString &file : files)
+        text += "<file>" + file + "</file>";
+    writeFile(path(name), text.toUtf8() + "</files></vornproject>");
+    open(name);
+    return project(name);
+}
+
+IProject *ProjectBench::project(const QString &name) const
+{
+    return PX::getObject<IProjectsManager>()->findProject(path(name));
+}
+
+void ProjectBench::choose(const QString &entry) const
+{
+    QVERIFY2(isEnabled(entry), qPrintable(entry));
+    menuEntry(entry)->trigger();
+}
+
+bool ProjectBench::isEnabled(const QString &entry) const
+{
+    return menuEntry(entry)->isEnabled();
+}
+
+ScintillaEditBase *ProjectBench::edit() const
+{
+    return qobject_cast<ScintillaEditBase *>(PX::getObject<IEditorManager>()->currentEditor()->widget());
+}
+
+QStringList ProjectBench::projectTree() const
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator item(toolWindow("Projects")->findChild<QTreeWidget *>()); *item; ++item)
+        lines.append((*item)->text(0));
+    return lines;
+}
+
+QString ProjectBench::buildOutput() const
+{
+    return qobject_cast<QPlainTextEdit *>(toolWindow("BuildOutput"))->toPlainText();
+}
+
+void completeWizard(QWizard *wizard, const QString &kind, const QMap<QString, QString> &fields)
+{
+    auto *kinds = wizard->currentPage()->findChild<QListWidget *>();
+    kinds->setCurrentItem(kinds->findItems(kind, Qt::MatchExactly).first());
+    wizard->next();
+    // In the order of the page, since the project's name fills in that of its file.
+    for (QLineEdit *field : wizard->currentPage()->findChildren<QLineEdit *>()) {
+        if (fields.contains(field->objectName()))
+            field->setText(fields.value(field->objectName()));
+    }
+    QAbstractButton *finish = wizard->button(QWizard::FinishButton);
+    if (finish->isEnabled())
+        finish->click();
+    else
+        wizard->reject();
+}
+
+void chooseFiles(QFileDialog *dialog, const QStringList &names)
+{
+    dialog->findChild<QLineEdit *>("fileNameEdit")
+        ->setText(names.size() > 1 ? '"' + names.join("\" \"") + '"' : names.value(0));
+    QMetaObject::invokeMethod(dialog, names.isEmpty() ? "reject" : "accept");
+}
+
+void withFullDisk(const std::function<void()> &action)
+{
+    constexpr rlim_t room = 4;
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit limit{room, before.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    action();
+    setrlimit(RLIMIT_FSIZE, &before);
+}
