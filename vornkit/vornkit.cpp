@@ -13,6 +13,7 @@
 #include "vornkit/apps/project/vorncodeproject.h"
 #include "vornkit/core/calibration/displaycalibrationformatter.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
+#include "vornkit/core/remote/vornremotedevicefactory.h"
 #include "vornkit/transfer/logs/dravotrafficcountadaptor.h"
 #include "vornkit/transfer/logs/vornatrafficcountadaptor.h"
 #include "vornkit/transfer/logs/vornxtrafficcountadaptor.h"
@@ -41,6 +42,7 @@ void Vornkit::initialize(const QStringList &)
     addContentObject(new VornATrafficCountAdaptor(this));
     addContentObject(new DisplayCalibrationFormatter(this));
     addContentObject(new VornSettingsParser(this));
+    addContentObject(new VornRemoteDeviceFactory(this));
 
     if (auto *core = PX::getObject<ICore>())
         connect(core->object(), SIGNAL(coreOpened()), this, SLOT(onCoreOpened()));

@@ -45,7 +45,8 @@ void CalibrationTest::readsTheLightSensor()
     QFETCH(QString, status);
     QFETCH(QString, unit);
     QFETCH(double, factor);
-    RadarRig rig;
+    RadarRig rig(RadarRig::Bluetooth);
+    QVERIFY(rig.openChannel());
     rig.radar.faults.fragmentSize = 3;
     auto &sensor = rig.radar.module<BenchLightSensor>();
     sensor.status = status;

@@ -14,14 +14,18 @@ class RadarRig : public QObject
     Q_OBJECT
 
 public:
-    enum Link { Usb };
+    enum Link { Usb, Bluetooth };
     Q_ENUM(Link)
 
-    /// Plugs the radar in. Without a device identifier it gets one that no other rig has.
+    /// Plugs the radar in. Without a device identifier it gets one that no other rig has; on Bluetooth
+    /// the identifier is an address.
     explicit RadarRig(Link link = Usb, const QString &deviceId = {});
     ~RadarRig() override;
 
-    /// On USB each plugging makes a new device.
+    /// The Device ID record by which a radar is known on Bluetooth.
+    static QString serviceRecord();
+
+    /// On USB each plugging makes a new device. On Bluetooth the one device comes into range.
     void plugIn();
     /// Also happens when the radar's faults lose the link.
     void unplug();
@@ -29,11 +33,14 @@ public:
 
     /// The latest device. It outlives its unplugging.
     IDevice *device() const;
-    /// The device's channel, which is open when this returns.
+    /// Waits until the device's channel is open. Null if it never is.
     ICommsChannel *openChannel();
     VornDeviceFactory *factory() const;
 
     BenchRadar radar;
+
+private slots:
+    void onDeviceOpened(ICommsChannel *channel);
 
 private:
     struct Private;

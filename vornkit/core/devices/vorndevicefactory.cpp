@@ -1,13 +1,21 @@
 #include "vorndevicefactory.h"
 
+#include "platform/airhaven/airhaven.h"
 #include "platform/porthaven/porthaven.h"
+#include "radaridentity.h"
+#include "vornbluetoothdevice.h"
 #include "vornhiddevice.h"
+#include "vornkit/core/remote/vornremotedevice.h"
+#include "vornkit/logging.h"
 
 namespace {
 
-bool isRadar(const USBDevice *record)
+bool accept(const BluetoothDevice &record)
 {
-    return record->vendorId() == "1F1E" && record->productId() == "8000";
+    const bool accepted = isRadar(record);
+    if (!accepted)
+        qCDebug(vornkitLog) << "rejected device " << record.deviceName() << record.deviceAddress();
+    return accepted;
 }
 
 } // namespace
@@ -21,17 +29,31 @@ struct VornDeviceFactory::Private {
     {
         return listed[key] = everListed.emplace_back(std::move(device)).get();
     }
+
+    VornBluetoothDevice *bluetoothDevice(const QString &address) const
+    {
+        IDevice *device = listed.value(address);
+        return device ? qobject_cast<VornBluetoothDevice *>(device->object()) : nullptr;
+    }
 };
 
 VornDeviceFactory::VornDeviceFactory(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
+    auto *bluetooth = new Airhaven(this);
+    connect(bluetooth, &Airhaven::deviceUpdated, this, &VornDeviceFactory::onBluetoothDeviceUpdated);
+    connect(bluetooth, &Airhaven::deviceAdded, this, &VornDeviceFactory::onBluetoothDeviceAdded);
+    connect(bluetooth, &Airhaven::deviceRemoved, this, &VornDeviceFactory::onBluetoothDeviceRemoved);
+    connect(bluetooth, &Airhaven::deviceInRange, this, &VornDeviceFactory::onBluetoothDeviceInRange);
+    connect(bluetooth, &Airhaven::deviceOutOfRange, this, &VornDeviceFactory::onBluetoothDeviceOutOfRange);
+    bluetooth->discoverDevices();
+
     auto *usb = new Porthaven(this);
     connect(usb, &Porthaven::deviceAdded, this, &VornDeviceFactory::onUsbDeviceAdded);
     connect(usb, &Porthaven::deviceRemoved, this, &VornDeviceFactory::onUsbDeviceRemoved);
     for (const USBDevice *record : usb->findMatchingDevices(Porthaven::hidInterfaceClass())) {
-        if (isRadar(record))
+        if (isRadar(*record))
             d->list(record->path(), std::make_unique<VornHIDDevice>(this, record));
     }
 }
@@ -50,17 +72,17 @@ QList<IDevice *> VornDeviceFactory::devices() const
 
 QList<QVariantMap> VornDeviceFactory::remoteDeviceTypes() const
 {
-    return {{{"type", "VornRemoteDevice"}, {"description", tr("%1 Radar", "Product series").arg("Vorn")}}};
+    return {{{"type", remoteDeviceType}, {"description", tr("%1 Radar", "Product series").arg("Vorn")}}};
 }
 
-IDevice *VornDeviceFactory::createRemoteDevice(const QString &, const QString &)
+IDevice *VornDeviceFactory::createRemoteDevice(const QString &, const QString &id)
 {
-    return nullptr;
+    return new VornRemoteDevice(this, id);
 }
 
 void VornDeviceFactory::onUsbDeviceAdded(USBDevice *record)
 {
-    if (!isRadar(record))
+    if (!isRadar(*record))
         return;
     // If the path is still listed, the removal of the radar that had it was missed.
     onUsbDeviceRemoved(record);
@@ -74,4 +96,44 @@ void VornDeviceFactory::onUsbDeviceRemoved(USBDevice *record)
         return;
     device->close();
     emit deviceDisconnected(device);
+}
+
+void VornDeviceFactory::onBluetoothDeviceAdded(const BluetoothDevice &foundDevice)
+{
+    const QString address = foundDevice.deviceAddress();
+    if (!accept(foundDevice) || d->listed.contains(address))
+        return;
+    d->list(address, std::make_unique<VornBluetoothDevice>(this, foundDevice));
+    onBluetoothDeviceInRange(address);
+}
+
+void VornDeviceFactory::onBluetoothDeviceInRange(const QString &deviceAddress)
+{
+    VornBluetoothDevice *device = d->bluetoothDevice(deviceAddress);
+    if (!device || device->isInRange())
+        return;
+    device->setInRange(true);
+    if (device->announceFlag())
+        emit deviceConnected(device);
+}
+
+void VornDeviceFactory::onBluetoothDeviceOutOfRange(const QString &deviceAddress)
+{
+    VornBluetoothDevice *device = d->bluetoothDevice(deviceAddress);
+    if (!device || !device->isInRange())
+        return;
+    device->setInRange(false);
+    emit deviceDisconnected(device);
+}
+
+void VornDeviceFactory::onBluetoothDeviceUpdated(const BluetoothDevice &record)
+{
+    VornBluetoothDevice *device = d->bluetoothDevice(record.deviceAddress());
+    if (!device) {
+        onBluetoothDeviceAdded(record);
+    } else if (accept(record)) {
+        device->setRecord(record);
+        if (device->announceFlag())
+            emit deviceUpdated(device);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/idevicefactory.h"
+#include "platform/airhaven/bluetoothdevice.h"
 
 #include <memory>
 
@@ -14,6 +15,8 @@ class VornDeviceFactory : public QObject, public IDeviceFactory
     Q_INTERFACES(IDeviceFactory)
 
 public:
+    static constexpr char remoteDeviceType[] = "VornRemoteDevice";
+
     /// Lists the USB radars that are attached already, without announcing them.
     explicit VornDeviceFactory(QObject *parent = nullptr);
     ~VornDeviceFactory() override;
@@ -36,6 +39,12 @@ signals:
 private slots:
     void onUsbDeviceAdded(USBDevice *record);
     void onUsbDeviceRemoved(USBDevice *record);
+    void onBluetoothDeviceAdded(const BluetoothDevice &foundDevice);
+    /// The device stays listed, so that it is the same object when the radar returns.
+    void onBluetoothDeviceRemoved(const QString &) {}
+    void onBluetoothDeviceInRange(const QString &deviceAddress);
+    void onBluetoothDeviceOutOfRange(const QString &deviceAddress);
+    void onBluetoothDeviceUpdated(const BluetoothDevice &record);
 
 private:
     struct Private;

@@ -1,0 +1,61 @@
+#include "vornbluetoothcommschannel.h"
+
+#include "vornkit/transfer/engine/parceloframing.h"
+
+VornBluetoothCommsChannel::VornBluetoothCommsChannel(const QString &name, const QString &address, QObject *parent)
+    : VornCommsChannel(name, parent)
+    , m_address(address)
+{
+    connect(&m_socket, &BluetoothSocket::connected, this, &VornBluetoothCommsChannel::onConnected);
+    connect(&m_socket, &BluetoothSocket::disconnected, this, &VornBluetoothCommsChannel::onDisconnected);
+    connect(&m_socket, &BluetoothSocket::error, this, &VornBluetoothCommsChannel::onError);
+    connect(&m_socket, &BluetoothSocket::readyRead, this, &VornBluetoothCommsChannel::onReadyRead);
+}
+
+int VornBluetoothCommsChannel::write(const QByteArray &data)
+{
+    m_socket.send(data);
+    return 0;
+}
+
+void VornBluetoothCommsChannel::open()
+{
+    if (addConnectionEntry())
+        showConnecting();
+    m_linkWanted = true;
+    m_socket.connect(m_address);
+}
+
+void VornBluetoothCommsChannel::close()
+{
+    removeConnectionEntry();
+    m_linkWanted = false;
+    m_socket.close();
+    emit closed();
+}
+
+void VornBluetoothCommsChannel::onConnected()
+{
+    if (!m_linkWanted)
+        return;
+    // An earlier link may have left the radar in the middle of a file transfer.
+    m_socket.send(Parcelo::cancelSequence);
+    showIdle(linkUp);
+    emit opened();
+}
+
+void VornBluetoothCommsChannel::onDisconnected()
+{
+    emit closed();
+}
+
+void VornBluetoothCommsChannel::onError(BluetoothSocket::BluetoothSocketError kind, int)
+{
+    emit error(kind == BluetoothSocket::ConnectError ? ConnectFailed : ConnectionLost);
+    close();
+}
+
+void VornBluetoothCommsChannel::onReadyRead()
+{
+    receive(m_socket.readAll());
+}

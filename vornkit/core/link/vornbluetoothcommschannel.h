@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bluetoothsocket.h"
+#include "vorncommschannel.h"
+
+/// The channel of a radar on Bluetooth. Lives on the GUI thread; its socket has a thread of its own.
+class VornBluetoothCommsChannel : public VornCommsChannel
+{
+    Q_OBJECT
+
+public:
+    VornBluetoothCommsChannel(const QString &name, const QString &address, QObject *parent = nullptr);
+
+    int type() const override { return Bluetooth; }
+    int write(const QByteArray &data) override;
+    /// Ends later, in opened() or in error() and closed().
+    void open() override;
+    void close() override;
+
+private slots:
+    void onConnected();
+    void onDisconnected();
+    void onError(BluetoothSocket::BluetoothSocketError kind, int code);
+    void onReadyRead();
+
+private:
+    const QString m_address;
+    BluetoothSocket m_socket;
+    /// From open() to close(). The socket's news may be older than a close().
+    bool m_linkWanted = false;
+};
