@@ -3,6 +3,7 @@
 #include "interfaces/componentid.h"
 #include "interfaces/host/icore.h"
 #include "ledgerline/database/devicesdatabase.h"
+#include "ledgerline/information/deviceinformationtoolfactory.h"
 #include "ledgerline/settings/configurationpage.h"
 #include "platform/plexium/applicationservices.h"
 
@@ -17,4 +18,5 @@ void Ledgerline::initialize(const QStringList &)
     auto *database = new DevicesDatabase(this);
     addContentObject(new ledgerline::ConfigurationPage(database, this));
     addContentObject(database);
+    addContentObject(new DeviceInformationToolFactory(this));
 }

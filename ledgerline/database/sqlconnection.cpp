@@ -11,6 +11,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr char sqliteDriver[] = "QSQLITE";
+constexpr char mySqlDriver[] = "QMYSQL";
+
 // The user interface stands still while a statement waits.
 constexpr std::chrono::milliseconds lockedFileTimeout = 2s;
 constexpr std::chrono::seconds serverTimeout = 4s;
@@ -32,6 +35,16 @@ QString connectOptions(ConnectionSettings::Driver driver)
         return QString("QSQLITE_BUSY_TIMEOUT=%1").arg(lockedFileTimeout.count());
     return QString("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
         .arg(serverTimeout.count());
+}
+
+bool connect(QSqlDatabase &database)
+{
+    if (!database.open())
+        return false;
+    // The driver settles for a UTF-8 of three bytes, which has no room for the rarer characters.
+    if (database.driverName() == mySqlDriver)
+        QSqlQuery(database).exec("SET NAMES utf8mb4;");
+    return true;
 }
 
 SqlResult execute(const QSqlDatabase &database, const QString &statement, const QVariantList &values)
@@ -65,15 +78,15 @@ QSqlError SqlConnection::open(const ConnectionSettings &settings, const QString 
 {
     close();
     m_name = settings.type == ConnectionSettings::Type::Local ? "local_devices" : "server_devices";
-    QSqlDatabase database =
-        QSqlDatabase::addDatabase(settings.driver == ConnectionSettings::Driver::Sqlite ? "QSQLITE" : "QMYSQL", m_name);
+    QSqlDatabase database = QSqlDatabase::addDatabase(
+        settings.driver == ConnectionSettings::Driver::Sqlite ? sqliteDriver : mySqlDriver, m_name);
     database.setDatabaseName(settings.name);
     database.setHostName(settings.host);
     database.setPort(settings.port.value_or(0));
     database.setUserName(settings.user);
     database.setPassword(password);
     database.setConnectOptions(connectOptions(settings.driver));
-    return database.open() ? QSqlError() : database.lastError();
+    return connect(database) ? QSqlError() : database.lastError();
 }
 
 void SqlConnection::close()
@@ -95,7 +108,7 @@ QSqlError SqlConnection::probe()
 SqlResult SqlConnection::run(const QString &statement, const QVariantList &values)
 {
     QSqlDatabase database = QSqlDatabase::database(m_name, false);
-    if (!database.isOpen() && !database.open())
+    if (!database.isOpen() && !connect(database))
         return {{}, database.lastError()};
 
     const SqlResult result = execute(database, statement, values);

@@ -8,6 +8,8 @@ Sandbox::Sandbox()
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("TEST_PLATFORM", "offscreen").toLatin1());
     // Radars that are paired with the developer's machine must not turn up in a test.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_home.filePath("no-bus")));
+    // Nor may a test reach the developer's keyring.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_SYSTEM_BUS_ADDRESS"));
     qputenv("LC_ALL", "C.UTF-8");
     QCoreApplication::setOrganizationName("Morvane");
     QCoreApplication::setApplicationName("Atelion");

@@ -1,0 +1,370 @@
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/idevicetool.h"
+#include "interfaces/idevicetoolfactory.h"
+#include "interfaces/ieditor.h"
+#include "ledgerline/database/devicesdatabase.h"
+#include "ledgerline/information/position.h"
+#include "ledgerline/ledgerline.h"
+#include "tests/radar/benchgps.h"
+#include "tests/rig/radarrig.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testworkbench.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+const QString deviceId = "VORN7";
+const QString gpsQuestion = "GPS module information has been found. Do you want to sync GPS data?";
+
+DevicesDatabase *database()
+{
+    return PX::getObject<DevicesDatabase>();
+}
+
+bool runSql(const QString &statement)
+{
+    return QSqlQuery(QSqlDatabase::database("local_devices")).exec(statement);
+}
+
+QString storedPosition()
+{
+    const DeviceRecord record = database()->device(deviceId);
+    return formatDegrees(record.latitude) + " " + formatDegrees(record.longitude);
+}
+
+bool storePosition(double latitude, double longitude)
+{
+    return database()->updateField(deviceId, RecordType::Device, latitudeField, latitude)
+           && database()->updateField(deviceId, RecordType::Device, longitudeField, longitude);
+}
+
+IEditor *editor()
+{
+    return PX::getObject<IEditorManager>()->currentEditor();
+}
+
+QLineEdit *field(const QString &name)
+{
+    return editor()->widget()->findChild<QLineEdit *>(name);
+}
+
+QString shownPosition()
+{
+    return field("latitude")->text() + " " + field("longitude")->text();
+}
+
+void enter(const QString &name, const QString &text)
+{
+    field(name)->clear();
+    field(name)->insert(text);
+    QTest::keyClick(field(name), Qt::Key_Return);
+}
+
+void closePage()
+{
+    PX::getObject<IEditorManager>()->closeEditor(editor(), false);
+    flushDeletes();
+}
+
+} // namespace
+
+class DeviceInformationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void readsTheGpsStatus_data();
+    void readsTheGpsStatus();
+
+    void keepsOnePageUntilItOrTheChannelCloses();
+    void warnsWhenTheDatabaseIsNotOpen();
+    void holdsTheChannelUntilAnsweredOrDeactivated();
+    void leavesABusyChannelAlone();
+    void offersTheGpsPosition_data();
+    void offersTheGpsPosition();
+    void survivesLosingTheRadarDuringTheQuestion();
+
+    void writesEachEditedField();
+    void keepsAnEditThatClosingThePageEnds();
+    void refusesABadCoordinate_data();
+    void refusesABadCoordinate();
+    void reportsAnEditThatWasNotSaved_data();
+    void reportsAnEditThatWasNotSaved();
+
+private:
+    /// Plugs in a radar without a GPS module, whose record is named "Radar 7".
+    template <typename... MoreComponents>
+    void start();
+    bool editorHoldsChannel() const { return m_rig->device()->commsChannel()->isClaimedBy(editor()->object()); }
+
+    std::unique_ptr<TestWorkbench> m_workbench;
+    std::unique_ptr<RadarRig> m_rig;
+    IDeviceTool *m_tool = nullptr;
+    /// The stored position at each deviceRecordChanged().
+    QStringList m_changes;
+};
+
+template <typename... MoreComponents>
+void DeviceInformationTest::start()
+{
+    if (!m_workbench)
+        m_workbench = std::make_unique<TestWorkbench>();
+    m_workbench->start<Ledgerline, MoreComponents...>();
+    DeviceRecord record;
+    record.id = deviceId;
+    record.name = "Radar 7";
+    database()->addDevice(record);
+    connect(database(), &DevicesDatabase::deviceRecordChanged, this, [this] { m_changes << storedPosition(); });
+
+    m_rig = std::make_unique<RadarRig>(RadarRig::Usb, deviceId);
+    m_tool = PX::getObject<IDeviceToolFactory>()->createTools(m_rig->device(), nullptr).first();
+}
+
+void DeviceInformationTest::cleanup()
+{
+    if (m_tool) {
+        m_tool->close();
+        delete std::exchange(m_tool, nullptr)->object();
+    }
+    m_rig.reset();
+    m_workbench.reset();
+    m_changes.clear();
+}
+
+void DeviceInformationTest::readsTheGpsStatus_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QPointF>("position");
+    const QPointF none(999, 999);
+    QTest::newRow("a fix") << "Connected=true|Pos=51.5,-0.12|Valid=1" << QPointF(-0.12, 51.5);
+    QTest::newRow("blanks, other order") << "Valid = 1|Pos|Pos = -33.9 , 18.4, 12|Connected = true"
+                                         << QPointF(18.4, -33.9);
+    QTest::newRow("not connected") << "Connected=false|Pos=51.5,-0.12|Valid=1" << none;
+    QTest::newRow("not valid") << "Connected=true|Pos=51.5,-0.12|Valid=0" << none;
+    QTest::newRow("no position") << "Connected=true|Valid=1" << none;
+    QTest::newRow("position unknown") << "Connected=true|Pos=0,0|Valid=1" << none;
+    QTest::newRow("no numbers") << "Connected=true|Valid=1|Pos=abc,def" << none;
+    QTest::newRow("no longitude") << "Connected=true|Valid=1|Pos=51.5" << none;
+    QTest::newRow("off the globe") << "Connected=true|Pos=91,0|Valid=1" << none;
+}
+
+void DeviceInformationTest::readsTheGpsStatus()
+{
+    QFETCH(QString, body);
+    const QString reply = QString("200 GPSSTATUS OK|%1|.|").arg(body).replace('|', "\r\n");
+    QTEST(parseGpsStatus(reply.toLatin1()).value_or(QPointF(999, 999)), "position");
+}
+
+void DeviceInformationTest::keepsOnePageUntilItOrTheChannelCloses()
+{
+    start();
+    QCOMPARE(m_tool->id(), "com.revuvedavazudivavod.ledgerline.deviceinformationtool");
+    QVERIFY(!m_tool->icon().pixmap(16).isNull());
+    auto *factory = PX::getObject<IDeviceToolFactory>();
+    QVERIFY(factory->createTools(nullptr, nullptr).isEmpty());
+    QVERIFY(factory->createTools(m_rig->device(), m_rig->device()->protocols().first()).isEmpty());
+
+    m_tool->open();
+    m_tool->open();
+    QCOMPARE(m_workbench->tabTitles(), {"Radar 7 Information"});
+    const QPointer<QWidget> form = editor()->widget();
+    closePage();
+    QVERIFY(!form);
+
+    m_tool->open();
+    QCOMPARE(m_workbench->tabs()->count(), 1);
+    m_rig->device()->close();
+    QCOMPARE(m_workbench->tabs()->count(), 0);
+}
+
+void DeviceInformationTest::warnsWhenTheDatabaseIsNotOpen()
+{
+    start();
+    database()->closeConnection();
+    database()->deviceFor(nullptr);
+    const MessageBoxes boxes;
+    m_tool->open();
+    delete database();
+    m_tool->open();
+    QCOMPARE(boxes.texts,
+             QStringList({"Device Database not open.\nDevice not initialised", "Device Database not initialised"}));
+    QVERIFY(!editor());
+}
+
+void DeviceInformationTest::holdsTheChannelUntilAnsweredOrDeactivated()
+{
+    start();
+    const MessageBoxes boxes;
+    m_rig->radar.setOutputHeld(true);
+    m_tool->open();
+    QTRY_COMPARE(m_rig->radar.commands, QStringList{"GPSSTATUS"});
+    QVERIFY(!m_rig->device()->commsChannel()->claim("Other", this));
+    m_rig->radar.setOutputHeld(false);
+    QTRY_VERIFY(!editorHoldsChannel());
+    QCOMPARE(boxes.texts, QStringList());
+
+    closePage();
+    m_rig->radar.faults.ignored = {"GPSSTATUS"};
+    m_tool->open();
+    QVERIFY(editorHoldsChannel());
+    editor()->deactivated();
+    QVERIFY(!editorHoldsChannel());
+}
+
+void DeviceInformationTest::leavesABusyChannelAlone()
+{
+    start();
+    ICommsChannel *channel = m_rig->openChannel();
+    QVERIFY(channel->claim("Other", this));
+    m_tool->open();
+    QCOMPARE(field("name")->text(), "Radar 7");
+    closePage();
+    QVERIFY(channel->isClaimedBy(this));
+
+    channel->write("LAST\r\n");
+    QTRY_COMPARE(m_rig->radar.commands, QStringList{"LAST"});
+}
+
+void DeviceInformationTest::offersTheGpsPosition_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("yes") << true << "51.500000 -0.120000";
+    QTest::newRow("no") << false << "10.000000 20.000000";
+}
+
+void DeviceInformationTest::offersTheGpsPosition()
+{
+    QFETCH(bool, accepted);
+    QFETCH(QString, position);
+    start();
+    QVERIFY(storePosition(10, 20));
+    m_rig->radar.module<BenchGps>();
+    m_rig->radar.faults.fragmentSize = 7;
+    const MessageBoxes boxes(accepted ? QMessageBox::Yes : QMessageBox::No);
+    m_tool->open();
+
+    QTRY_COMPARE(boxes.texts, QStringList{gpsQuestion});
+    QVERIFY(!editorHoldsChannel());
+    QCOMPARE(storedPosition(), position);
+    QCOMPARE(shownPosition(), position);
+}
+
+void DeviceInformationTest::survivesLosingTheRadarDuringTheQuestion()
+{
+    start();
+    m_rig->radar.module<BenchGps>();
+    const DialogUser<QMessageBox> user([this](QMessageBox *box) {
+        const QPointer<QWidget> form = editor()->widget();
+        m_rig->device()->close();
+        flushDeletes();
+        box->button(QMessageBox::Yes)->click();
+        QVERIFY(!form);
+    });
+    m_tool->open();
+    QTRY_COMPARE(user.count(), 1);
+    QCOMPARE(m_changes, QStringList());
+}
+
+void DeviceInformationTest::writesEachEditedField()
+{
+    start();
+    m_tool->open();
+    const QMap<QString, QString> texts = {{"name", "東京"},           {"location", "Main St"},
+                                          {"latitude", "-90.000000"}, {"longitude", "179.123456"},
+                                          {"advancingLane", "North"}, {"recedingLane", "South"}};
+    for (const QString &name : texts.keys())
+        enter(name, texts.value(name));
+    QCOMPARE(m_changes.size(), texts.size());
+
+    const DeviceRecord record = database()->device(deviceId);
+    QCOMPARE(QStringList({record.name, record.location, record.advancing_lane, record.receding_lane}),
+             QStringList({"東京", "Main St", "North", "South"}));
+    QCOMPARE(storedPosition(), "-90.000000 179.123456");
+
+    closePage();
+    m_tool->open();
+    QCOMPARE(field("id")->text(), deviceId);
+    for (const QString &name : texts.keys())
+        QCOMPARE(field(name)->text(), texts.value(name));
+}
+
+void DeviceInformationTest::keepsAnEditThatClosingThePageEnds()
+{
+    start();
+    m_tool->open();
+    QVERIFY(QTest::qWaitForWindowActive(m_workbench->window()));
+    field("location")->setFocus();
+    QTest::keyClicks(field("location"), "Bridge");
+    closePage();
+    QCOMPARE(database()->device(deviceId).location, "Bridge");
+}
+
+void DeviceInformationTest::refusesABadCoordinate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words") << "latitude"
+                           << "north";
+    QTest::newRow("empty") << "longitude"
+                           << "";
+    QTest::newRow("decimal comma") << "latitude"
+                                   << "51,5";
+    QTest::newRow("nan") << "longitude"
+                         << "nan";
+    QTest::newRow("beyond the pole") << "latitude"
+                                     << "90.1";
+    QTest::newRow("beyond the date line") << "longitude"
+                                          << "-180.1";
+}
+
+void DeviceInformationTest::refusesABadCoordinate()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    start();
+    QVERIFY(storePosition(10, 20));
+    m_tool->open();
+    const MessageBoxes boxes;
+    enter(name, text);
+
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.first().contains(name + " must be a number"));
+    QCOMPARE(storedPosition(), "10.000000 20.000000");
+    QCOMPARE(shownPosition(), "10.000000 20.000000");
+}
+
+void DeviceInformationTest::reportsAnEditThatWasNotSaved_data()
+{
+    QTest::addColumn<QString>("mishap");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("write fails") << "PRAGMA query_only=1"
+                                 << "readonly";
+    QTest::newRow("row is missing") << "DELETE FROM devices"
+                                    << "no record of this device";
+}
+
+void DeviceInformationTest::reportsAnEditThatWasNotSaved()
+{
+    QFETCH(QString, mishap);
+    QFETCH(QString, reason);
+    start();
+    m_tool->open();
+    QVERIFY(runSql(mishap));
+    const MessageBoxes boxes;
+    enter("name", "New");
+
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(reason), qPrintable(boxes.texts.first()));
+    QCOMPARE(field("name")->text(), "Radar 7");
+}
+
+WORKBENCH_TEST_MAIN(DeviceInformationTest)
+#include "deviceinformationtest.moc"

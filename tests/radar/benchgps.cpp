@@ -1,0 +1,6 @@
+#include "benchgps.h"
+
+BenchGps::BenchGps(BenchRadar &radar)
+{
+    radar.on("GPSSTATUS", [this, &radar](const auto &) { radar.reply("200 GPSSTATUS OK", body); });
+}
