@@ -1,0 +1,163 @@
+#include "devicestree.h"
+
+#include "interfaces/idevice.h"
+#include "interfaces/idevicetool.h"
+
+namespace {
+
+template <typename T>
+T *objectOf(const QTreeWidgetItem *item)
+{
+    return static_cast<T *>(item->data(0, Qt::UserRole).value<void *>());
+}
+
+QTreeWidgetItem *createItem(const QString &text, const QIcon &icon, void *object)
+{
+    auto *item = new QTreeWidgetItem({text});
+    item->setIcon(0, icon);
+    item->setData(0, Qt::UserRole, QVariant::fromValue(object));
+    return item;
+}
+
+QIcon iconForTool(const IDeviceTool *tool)
+{
+    static const QHash<int, QString> icons = {
+        {IDeviceTool::Configuration, ":/Fleetdesk/icons/Settings_64px.png"},
+        {IDeviceTool::CommandLine, ":/Fleetdesk/icons/Command Line_64px.png"},
+        {IDeviceTool::Download, ":/Fleetdesk/icons/Download From Cloud_64px.png"},
+    };
+    return tool->kind() == IDeviceTool::OwnIcon ? tool->icon() : QIcon(icons.value(tool->kind()));
+}
+
+} // namespace
+
+DevicesTree::DevicesTree()
+{
+    setFrameShape(NoFrame);
+    setIndentation(8);
+    setHeaderHidden(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setAutoExpandDelay(0);
+    setAnimated(true);
+    setExpandsOnDoubleClick(true);
+    connect(this, &QTreeWidget::itemClicked, this, &DevicesTree::onItemClicked);
+    connect(this, &QTreeWidget::itemDoubleClicked, this, &DevicesTree::onItemDoubleClicked);
+}
+
+bool DevicesTree::contains(const IDevice *device) const
+{
+    return itemOf(device) != nullptr;
+}
+
+void DevicesTree::addDevice(IDevice *device, QList<IDeviceTool *> tools)
+{
+    const QIcon icon = device->icon();
+    QTreeWidgetItem *item =
+        createItem(device->name(), icon.isNull() ? QIcon(":/Fleetdesk/icons/Radar_64px.png") : icon, device);
+    addTopLevelItem(item);
+
+    // Of two tools with the same order and name, the later one comes first.
+    std::reverse(tools.begin(), tools.end());
+    std::stable_sort(tools.begin(), tools.end(), [](const IDeviceTool *a, const IDeviceTool *b) {
+        return std::pair(a->order(), a->name()) < std::pair(b->order(), b->name());
+    });
+    for (IDeviceTool *tool : qAsConst(tools)) {
+        QTreeWidgetItem *toolItem = createItem(tool->name(), iconForTool(tool), tool);
+        toolItem->setDisabled(!tool->isEnabled());
+        item->addChild(toolItem);
+        device->addTool(tool);
+    }
+}
+
+void DevicesTree::removeDevice(IDevice *device)
+{
+    QTreeWidgetItem *item = itemOf(device);
+    if (!item)
+        return;
+
+    QList<IDeviceTool *> tools;
+    for (int index = 0; index < item->childCount(); ++index)
+        tools.append(objectOf<IDeviceTool>(item->child(index)));
+    for (IDeviceTool *tool : qAsConst(tools))
+        tool->close();
+    // Asked for again, since a closing tool may have let further events in.
+    delete itemOf(device);
+    onItemClicked(currentItem());
+}
+
+void DevicesTree::updateDevice(IDevice *device)
+{
+    if (QTreeWidgetItem *item = itemOf(device))
+        item->setText(0, device->name());
+}
+
+IDevice *DevicesTree::selectedDevice() const
+{
+    const QTreeWidgetItem *item = currentItem();
+    return item ? objectOf<IDevice>(item->parent() ? item->parent() : item) : nullptr;
+}
+
+void DevicesTree::selectDevice(IDevice *device)
+{
+    onItemClicked(itemOf(device));
+}
+
+void DevicesTree::selectDeviceById(const QString &deviceId)
+{
+    for (QTreeWidgetItem *item : deviceItems()) {
+        if (objectOf<IDevice>(item)->deviceId() == deviceId) {
+            onItemClicked(item);
+            return;
+        }
+    }
+    if (QTreeWidgetItem *expanded = expandedItem())
+        expanded->setExpanded(false);
+}
+
+void DevicesTree::onItemClicked(QTreeWidgetItem *item)
+{
+    if (!item || item->parent())
+        return;
+
+    QTreeWidgetItem *expanded = expandedItem();
+    if (expanded && expanded != item) {
+        setAnimated(false);
+        expanded->setExpanded(false);
+        setAnimated(true);
+    }
+    item->setExpanded(true);
+    emit deviceSelected(objectOf<IDevice>(item));
+}
+
+void DevicesTree::onItemDoubleClicked(QTreeWidgetItem *item)
+{
+    if (item->parent())
+        objectOf<IDeviceTool>(item)->open();
+}
+
+QList<QTreeWidgetItem *> DevicesTree::deviceItems() const
+{
+    QList<QTreeWidgetItem *> items;
+    for (int index = 0; index < topLevelItemCount(); ++index)
+        items.append(topLevelItem(index));
+    return items;
+}
+
+QTreeWidgetItem *DevicesTree::itemOf(const IDevice *device) const
+{
+    for (QTreeWidgetItem *item : deviceItems()) {
+        if (objectOf<IDevice>(item) == device)
+            return item;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *DevicesTree::expandedItem() const
+{
+    QTreeWidgetItem *last = nullptr;
+    for (QTreeWidgetItem *item : deviceItems()) {
+        if (item->isExpanded())
+            last = item;
+    }
+    return last;
+}
