@@ -1,6 +1,7 @@
 #include "devicemanager.h"
 
 #include "devicestree.h"
+#include "interfaces/idevice.h"
 
 struct DeviceManager::Private {
     DevicesTree *tree;

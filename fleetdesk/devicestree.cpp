@@ -131,7 +131,7 @@ void DevicesTree::onItemClicked(QTreeWidgetItem *item)
 
 void DevicesTree::onItemDoubleClicked(QTreeWidgetItem *item)
 {
-    if (item->parent())
+    if (item->parent() && !item->isDisabled())
         objectOf<IDeviceTool>(item)->open();
 }
 

@@ -1,0 +1,159 @@
+#include "fleetdesk/fleetdesk.h"
+#include "interfaces/idevicemanager.h"
+#include "interfaces/idevicesdatabase.h"
+#include "interfaces/idevicetool.h"
+#include "interfaces/idevicetoolfactory.h"
+#include "interfaces/imapfactory.h"
+#include "ledgerline/ledgerline.h"
+#include "tests/rig/radarrig.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testworkbench.h"
+#include "tests/support/trees.h"
+#include "vornkit/vornkit.h"
+
+#include <QTreeWidget>
+
+class PlainTool : public QObject, public IDeviceTool
+{
+public:
+    PlainTool(const QString &name, int order, bool enabled, QStringList *calls)
+        : m_name(name)
+        , m_enabled(enabled)
+        , m_calls(calls)
+    {
+        setOrder(order);
+    }
+
+    QObject *object() override { return this; }
+    QString id() const override { return m_name; }
+    QString name() const override { return m_name; }
+    int kind() const override { return CommandLine; }
+    bool isEnabled() const override { return m_enabled; }
+    void open() override { m_calls->append("open " + m_name); }
+    void close() override { m_calls->append("close " + m_name); }
+    bool canOpen(IDevice *) const override { return true; }
+    bool canClose(IDevice *) const override { return true; }
+
+private:
+    QString m_name;
+    bool m_enabled;
+    QStringList *m_calls;
+};
+
+/// Another component, with tools for every device and a map.
+class Neighbour : public QObject, public IDeviceToolFactory, public IMapFactory
+{
+    Q_OBJECT
+    Q_INTERFACES(IDeviceToolFactory IMapFactory)
+
+public:
+    Neighbour() { PX::ApplicationServices::instance()->addObject(this); }
+
+    QObject *object() override { return this; }
+    QString id() const override { return "neighbour"; }
+    QString displayName() const override { return id(); }
+    QWidget *createMapView() override { return nullptr; }
+    bool supports(IDevice *device, IInterface *protocol) const override { return !device && !protocol; }
+    QList<IDeviceTool *> createTools(IDevice *, IInterface *) override
+    {
+        return {new PlainTool("alpha", -1, true, &calls), new PlainTool("Zeta", -1, false, &calls),
+                new PlainTool("first", -2, true, &calls)};
+    }
+
+    QStringList calls;
+
+signals:
+    void mapViewDeviceSelected(IMapView *view, QString deviceId) override;
+};
+
+class DevicesTreeTest : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void onSelectionChanged(IDevice *, IDevice *current) { m_selections.append(current->deviceId()); }
+
+private slots:
+    void init()
+    {
+        m_selections.clear();
+        m_neighbour = std::make_unique<Neighbour>();
+        m_workbench = std::make_unique<TestWorkbench>();
+        m_workbench->start<Fleetdesk, Ledgerline, Vornkit>();
+        m_tree = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk"));
+        connect(PX::getObject<IDeviceManager>()->object(), SIGNAL(selectionChanged(IDevice*,IDevice*)), this,
+                                                                  SLOT(onSelectionChanged(IDevice*,IDevice*)));
+    }
+
+    void cleanup()
+    {
+        m_workbench.reset();
+        m_neighbour.reset();
+    }
+
+    void listsToolsByOrderAndName()
+    {
+        RadarRig rig;
+        const QTreeWidgetItem *device = m_tree->topLevelItem(0);
+        QCOMPARE(childTexts(device).mid(0, 4), QStringList({"first", "Zeta", "alpha", "Configuration"}));
+        for (QTreeWidgetItemIterator item(m_tree); *item; ++item)
+            QVERIFY2(!(*item)->icon(0).pixmap(16).isNull(), qPrintable((*item)->text(0)));
+
+        doubleClickItem(findChildItem(device, "Zeta"));
+        doubleClickItem(findChildItem(device, "alpha"));
+        QCOMPARE(m_neighbour->calls, QStringList{"open alpha"});
+        QVERIFY(m_selections.isEmpty());
+
+        rig.unplug();
+        QCOMPARE(m_neighbour->calls, QStringList({"open alpha", "close first", "close Zeta", "close alpha"}));
+        QCOMPARE(m_tree->topLevelItemCount(), 0);
+    }
+
+    void onlyTheChosenDeviceIsUnfolded()
+    {
+        RadarRig one(RadarRig::Usb, "one");
+        RadarRig two(RadarRig::Usb, "two");
+        auto *manager = PX::getObject<IDeviceManager>();
+        const auto unfolded = [this] {
+            return QList{m_tree->topLevelItem(0)->isExpanded(), m_tree->topLevelItem(1)->isExpanded()};
+        };
+        QVERIFY(!manager->selectedDevice());
+
+        clickItem(m_tree->topLevelItem(0));
+        manager->selectDevice(two.device());
+        QCOMPARE(unfolded(), QList({false, true}));
+        QCOMPARE(manager->selectedDevice(), one.device());
+
+        emit m_neighbour->mapViewDeviceSelected(nullptr, "one");
+        QCOMPARE(unfolded(), QList({true, false}));
+        emit m_neighbour->mapViewDeviceSelected(nullptr, "ONE");
+        QCOMPARE(unfolded(), QList({false, false}));
+        QCOMPARE(m_selections, QStringList({"one", "two", "one"}));
+
+        one.unplug();
+        QCOMPARE(m_selections.last(), "two");
+    }
+
+    void aRadarIsRecordedOnceAndShownByItsRecordedName()
+    {
+        RadarRig rig(RadarRig::Usb, "one");
+        auto *database = PX::getObject<IDevicesDatabase>();
+        QCOMPARE(database->device("one").name, "Vorn Tiro USB");
+
+        QVERIFY(database->updateField("one", RecordType::Device, nameField, "School Lane"));
+        QCOMPARE(m_tree->topLevelItem(0)->text(0), "School Lane");
+        rig.unplug();
+        rig.plugIn();
+        QCOMPARE(childTexts(m_tree->invisibleRootItem()), QStringList{"School Lane"});
+        QCOMPARE(database->allDevices().size(), 1);
+    }
+
+private:
+    std::unique_ptr<Neighbour> m_neighbour;
+    std::unique_ptr<TestWorkbench> m_workbench;
+    QTreeWidget *m_tree = nullptr;
+    QStringList m_selections;
+};
+
+WORKBENCH_TEST_MAIN(DevicesTreeTest)
+#include "devicestreetest.moc"

@@ -1,0 +1,190 @@
+#include "deviceconfiguration.h"
+
+#include "interfaces/commandclient.h"
+#include "interfaces/idevice.h"
+#include "settingstree.h"
+#include "vornkit/logging.h"
+
+#include <QLocale>
+
+namespace {
+
+/// A late answer to the channel's previous owner can take the place of ours, but not time after time.
+constexpr int mostUnclearReplies = 2;
+
+} // namespace
+
+struct DeviceConfiguration::Private {
+    Private(DeviceConfiguration *q, IDevice *device)
+        : device(device)
+        , client(q, {.reader = CommandClient::Reader::WholeDraining, .oneCommandAtATime = true})
+    {}
+
+    QList<SettingEdit>::iterator waitingEdit(const QString &name)
+    {
+        return std::ranges::find(waitingEdits, name, &SettingEdit::name);
+    }
+    bool isSuperseded(const SettingEdit &edit) { return waitingEdit(edit.name) != waitingEdits.end(); }
+
+    void enqueue(const SettingEdit &edit)
+    {
+        if (const auto earlier = waitingEdit(edit.name); earlier != waitingEdits.end())
+            *earlier = edit;
+        else
+            waitingEdits.append(edit);
+    }
+
+    /// For an edit of which it is not known whether it reached the radar.
+    void requeueSentEdit()
+    {
+        if (const auto edit = std::exchange(sentEdit, std::nullopt); edit && !isSuperseded(*edit))
+            waitingEdits.prepend(*edit);
+    }
+
+    IDevice *const device;
+    CommandClient client;
+    SettingsTree tree;
+    bool loaded = false;
+    /// The latest unsent edit of each setting, oldest first.
+    QList<SettingEdit> waitingEdits;
+    std::optional<SettingEdit> sentEdit;
+    int unclearReplies = 0;
+};
+
+DeviceConfiguration::DeviceConfiguration(IDevice *device, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this, device))
+{
+    d->tree.setEnabled(false);
+    connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
+    connect(&d->tree, &SettingsTree::edited, this, [this](const SettingEdit &edit) {
+        d->enqueue(edit);
+        resumeIfChannelIsFree();
+    });
+}
+
+DeviceConfiguration::~DeviceConfiguration() = default;
+
+QWidget *DeviceConfiguration::widget()
+{
+    return &d->tree;
+}
+
+void DeviceConfiguration::open()
+{
+    d->loaded = false;
+    d->unclearReplies = 0;
+    d->client.abandon();
+    d->requeueSentEdit();
+    d->tree.clear();
+    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+}
+
+bool DeviceConfiguration::canReleaseCommsChannel() const
+{
+    return !d->client.channel() || d->loaded;
+}
+
+void DeviceConfiguration::onDeviceOpened(ICommsChannel *channel)
+{
+    d->client.setChannel(channel);
+    d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
+    d->client.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onClaimChanged(QObject*,QObject*)));
+    d->client.listen(SIGNAL(message(QObject*,QString,QVariantMap)),
+                            SLOT(onCommsChannelMessage(QObject*,QString,QVariantMap)));
+    d->client.listen(SIGNAL(closed()), SLOT(onDeviceClosed()));
+    sendNextCommand();
+}
+
+void DeviceConfiguration::onDeviceClosed()
+{
+    d->loaded = false;
+    d->waitingEdits.clear();
+    d->sentEdit.reset();
+    d->tree.clear();
+    d->client.release();
+    // A request on the closed channel would never be answered, and would keep every other tool out once it reopens.
+    d->client.setChannel(nullptr);
+    emit closed();
+}
+
+void DeviceConfiguration::onCommsChannelDataAvailable()
+{
+    if (const auto reply = d->client.takeReply())
+        handleInput(*reply);
+}
+
+void DeviceConfiguration::onClaimChanged(QObject *previous, QObject *next)
+{
+    if (d->client.abandonIfDisplaced())
+        d->requeueSentEdit();
+    d->tree.setEnabled(!next || next == this);
+    // The channel is also free for a moment in the middle of a takeover, so look again afterwards.
+    if (!next && previous != this)
+        QMetaObject::invokeMethod(this, &DeviceConfiguration::resumeIfChannelIsFree, Qt::QueuedConnection);
+}
+
+void DeviceConfiguration::onCommsChannelMessage(QObject *, QString name, QVariantMap)
+{
+    if (name != "virtualMachineRestarted")
+        return;
+    // Those edits were meant for the application that has gone.
+    d->waitingEdits.clear();
+    d->loaded = false;
+    d->tree.setEnabled(false);
+    sendNextCommand();
+}
+
+void DeviceConfiguration::resumeIfChannelIsFree()
+{
+    if (d->client.channel() && d->client.channel()->isClaimedBy(nullptr))
+        sendNextCommand();
+}
+
+void DeviceConfiguration::sendNextCommand()
+{
+    if (d->client.isInFlight())
+        return;
+
+    if (!d->waitingEdits.isEmpty()) {
+        const SettingEdit edit = d->waitingEdits.takeFirst();
+        d->sentEdit = edit;
+        if (!sendCommand(tr("Changing Setting..."), QString("SET %1 %2").arg(edit.name, edit.text)))
+            d->requeueSentEdit();
+    } else if (!d->loaded) {
+        d->tree.clear();
+        sendCommand(tr("Retrieving Configuration..."), "SETTINGS " + QLocale::system().name().left(2));
+    }
+}
+
+bool DeviceConfiguration::sendCommand(const QString &activity, const QString &command)
+{
+    qCDebug(vornkitLog) << "DeviceConfiguration::sendCommand" << command;
+    return d->client.send(activity, command) == CommandClient::SendResult::Sent;
+}
+
+void DeviceConfiguration::handleInput(const QByteArray &bytes)
+{
+    qCDebug(vornkitLog) << "DeviceConfiguration::handleInput" << QString::fromLatin1(bytes);
+    const std::optional<SettingEdit> edit = std::exchange(d->sentEdit, std::nullopt);
+    const std::optional<Reply> reply = parseReply(bytes);
+    const bool understood = reply && reply->command == (edit ? "SET" : "SETTINGS");
+
+    if (!understood) {
+        // What the radar holds is no longer certain, so it is asked.
+        d->loaded = false;
+    } else if (!edit) {
+        d->tree.showSettings(reply->body);
+        d->loaded = true;
+    } else if (reply->succeeded()) {
+        d->tree.confirm(*edit);
+    } else if (!d->isSuperseded(*edit)) {
+        d->tree.revert(edit->name);
+    }
+    d->unclearReplies = understood ? 0 : d->unclearReplies + 1;
+    d->client.finishCommand();
+    d->client.release();
+
+    if (d->unclearReplies <= mostUnclearReplies)
+        resumeIfChannelIsFree();
+}
