@@ -13,10 +13,14 @@
 #include "vornkit/apps/project/vorncodeproject.h"
 #include "vornkit/core/calibration/displaycalibrationformatter.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
+#include "vornkit/core/devices/vorndeviceselectiondialog.h"
 #include "vornkit/core/remote/vornremotedevicefactory.h"
+#include "vornkit/transfer/calendar/calendareditordialog.h"
+#include "vornkit/transfer/calendar/calendareditortoolfactory.h"
 #include "vornkit/transfer/logs/dravotrafficcountadaptor.h"
 #include "vornkit/transfer/logs/vornatrafficcountadaptor.h"
 #include "vornkit/transfer/logs/vornxtrafficcountadaptor.h"
+#include "vornkit/transfer/signalviewer/signalviewertoolfactory.h"
 
 /// The objects that the component comes back to. Like all that it publishes, they are its children.
 struct Vornkit::Private {
@@ -43,6 +47,8 @@ void Vornkit::initialize(const QStringList &)
     addContentObject(new DisplayCalibrationFormatter(this));
     addContentObject(new VornSettingsParser(this));
     addContentObject(new VornRemoteDeviceFactory(this));
+    addContentObject(new SignalViewerToolFactory(this));
+    addContentObject(new CalendarEditorToolFactory(this));
 
     if (auto *core = PX::getObject<ICore>())
         connect(core->object(), SIGNAL(coreOpened()), this, SLOT(onCoreOpened()));
@@ -61,6 +67,8 @@ void Vornkit::onCoreOpened()
         }
         fileTypes->registerFileType(".VornParameters", tr("Vorn Parameters"), this,
                                     SLOT(openVornParameters(QString, QVariantMap)));
+        fileTypes->registerFileType(".MorvaneCalendar", tr("Morvane Calendar File"), this,
+                                    SLOT(openCalendarFile(QString, QVariantMap)), IFileTypeManager::Reporter::Handler);
     }
     d->parametersEditorFactory->registerActions();
 }
@@ -107,4 +115,17 @@ bool Vornkit::openVornParameters(const QString &fileName, const QVariantMap &)
     if (editors)
         editors->addEditor(d->parametersEditorFactory->createEditor(fileName));
     return editors != nullptr;
+}
+
+bool Vornkit::openCalendarFile(const QString &fileName, const QVariantMap &)
+{
+    const QList<IDevice *> devices = d->deviceFactory->devices();
+    const QList<IDevice *> chosen = VornDeviceSelectionDialog::choose(
+        devices, tr("Calendar Error"), tr("No connected Vorn devices found, unable to prepare calendar."));
+    for (IDevice *device : chosen) {
+        // A radar may have left while an earlier dialog was open.
+        if (d->deviceFactory->devices().contains(device))
+            CalendarEditorDialog::run(device, fileName);
+    }
+    return !devices.isEmpty();
 }

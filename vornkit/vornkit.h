@@ -29,6 +29,8 @@ public slots:
     void newProject(const QVariantMap &creationMap);
     bool openProject(const QString &fileName, const QVariantMap &arguments);
     bool openVornParameters(const QString &fileName, const QVariantMap &arguments);
+    /// False when there is no radar to prepare the calendar for.
+    bool openCalendarFile(const QString &fileName, const QVariantMap &arguments);
     bool openFirmwareUpdate(const QString &, const QVariantMap &) { return true; }
 
 private slots:

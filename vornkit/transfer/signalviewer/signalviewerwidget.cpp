@@ -56,6 +56,8 @@ SignalViewerWidget::SignalViewerWidget(QWidget *parent)
     for (QHeaderView *header : {columns, d->ui.logs->verticalHeader()})
         header->setStyleSheet("QHeaderView::section{background:#cccccc;}");
 
+    for (int column = 0; column < columns->count(); ++column)
+        columns->resizeSection(column, std::max(columns->sectionSize(column), columns->sectionSizeHint(column)));
     const QString widestTime = QDateTime(QDate(2000, 11, 29), QTime(20, 0)).toString(Qt::TextDate) + "MM";
     columns->resizeSection(0, fontMetrics().horizontalAdvance(widestTime));
 }

@@ -14,7 +14,9 @@ constexpr char flatStyle[] =
     "QComboBox {selection-color:white;background-color:transparent; border: none;padding:6px}"
     "QComboBox::drop-down:button{background-color: transparent; }"
     "QComboBox::drop-down{subcontrol-origin: padding;subcontrol-position: center right;width:20px;height:5px;"
-    "image: url(:/Vornkit/icons/down_arrow.png);}";
+    "image: url(:/Vornkit/icons/down_arrow.png);}"
+    // Without this, the white text of the entry under the pointer stands on a light ground.
+    "QComboBox {selection-background-color: palette(highlight);}";
 
 } // namespace
 

@@ -1,0 +1,354 @@
+#include "calendareditordialog.h"
+#include "ui_calendareditordialog.h"
+
+#include "calendarmodel.h"
+#include "delegates/comboboxitemdelegate.h"
+#include "delegates/dateitemdelegate.h"
+#include "delegates/pickereditorwidget.h"
+#include "delegates/timeitemdelegate.h"
+#include "delegates/weekdayitemdelegate.h"
+#include "interfaces/commandclient.h"
+#include "interfaces/idevice.h"
+#include "platform/files/replacefile.h"
+#include "platform/plexium/applicationservices.h"
+#include "vornkit/logging.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+constexpr char readCommand[] = "GETCAL";
+constexpr char writeCommand[] = "SETCAL";
+constexpr char fileSuffix[] = "MorvaneCalendar";
+constexpr char fileFilter[] = "Morvane Calendar (*.MorvaneCalendar)";
+
+constexpr int everyDayMask = 0xff;
+constexpr int weekdaysMask = 0x1f;
+constexpr int weekendMask = 0x60;
+constexpr int defaultScheduleId = 0;
+constexpr int weekdaysColumnWidth = 250;
+
+/// The box opens from the event loop: the dialog may not be on the screen yet, and the channel must not wait for it.
+void reportError(QWidget *window, const QString &text)
+{
+    const QObject *context = window ? static_cast<QObject *>(window) : qApp;
+    QTimer::singleShot(
+        0, context, [window, text] { QMessageBox::warning(window, CalendarEditorDialog::tr("Calendar Error"), text); });
+}
+
+} // namespace
+
+struct CalendarEditorDialog::Private {
+    Private(CalendarEditorDialog *dialog, const QString &fileName)
+        : model(new CalendarModel(dialog))
+        , client(dialog, {.reader = CommandClient::Reader::ByteByByte})
+        , pendingFileName(fileName)
+    {}
+
+    /// -1 when there is none.
+    int currentRow() const { return ui.tableView->currentIndex().row(); }
+
+    Ui::CalendarEditorDialog ui;
+    CalendarModel *const model;
+    CommandClient client;
+    QVariantMap scheduleNames;
+    QString pendingFileName;
+    int unansweredUploads = 0;
+};
+
+CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, const QString &fileName)
+    : QDialog(parent)
+    , d(std::make_unique<Private>(this, fileName))
+{
+    d->ui.setupUi(this);
+    setUpTable();
+
+    for (const auto &[text, dayMask] : {std::pair("Weekdays", weekdaysMask), std::pair("Weekend", weekendMask)}) {
+        auto *action = new QAction(text, this);
+        connect(action, &QAction::triggered, this, [this, dayMask = dayMask] { insertNewEntry(dayMask); });
+        d->ui.addNewButton->addAction(action);
+    }
+
+    // Last, because an open channel is handed over at once.
+    connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
+    device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+}
+
+CalendarEditorDialog::~CalendarEditorDialog()
+{
+    d->client.release();
+}
+
+void CalendarEditorDialog::run(IDevice *device, const QString &fileName)
+{
+    CalendarEditorDialog(device, PX::getObject<QMainWindow>(), fileName).exec();
+}
+
+void CalendarEditorDialog::done(int result)
+{
+    d->client.release();
+    QDialog::done(result);
+}
+
+void CalendarEditorDialog::setUpTable()
+{
+    QTableView *table = d->ui.tableView;
+    table->setModel(d->model);
+    table->setItemDelegateForColumn(CalendarModel::StartDate, new DateItemDelegate(this));
+    table->setItemDelegateForColumn(CalendarModel::EndDate, new DateItemDelegate(this));
+    table->setItemDelegateForColumn(CalendarModel::StartTime, new TimeItemDelegate(this));
+    table->setItemDelegateForColumn(CalendarModel::EndTime, new TimeItemDelegate(this));
+    table->setItemDelegateForColumn(CalendarModel::Weekdays, new WeekdayItemDelegate(this));
+    table->setItemDelegateForColumn(CalendarModel::Schedule, new ComboBoxItemDelegate(this));
+    table->setColumnWidth(CalendarModel::Weekdays, weekdaysColumnWidth);
+
+    connect(table, &QTableView::doubleClicked, this, &CalendarEditorDialog::openCellEditor);
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CalendarEditorDialog::updateRowButtons);
+    connect(d->model, &CalendarModel::rowsInserted, this, &CalendarEditorDialog::updateRowButtons);
+    connect(d->model, &CalendarModel::rowsRemoved, this, &CalendarEditorDialog::updateRowButtons);
+    connect(d->model, &CalendarModel::itemChanged, this, &CalendarEditorDialog::offerUpload);
+    updateRowButtons();
+}
+
+void CalendarEditorDialog::openCellEditor(const QModelIndex &cell)
+{
+    QTableView *table = d->ui.tableView;
+    // An editor that was opened by key outlasts its picker, and would show none again.
+    if (qobject_cast<PickerEditorWidget *>(table->indexWidget(cell)))
+        table->closePersistentEditor(cell);
+
+    table->openPersistentEditor(cell);
+    if (const auto *editor = qobject_cast<PickerEditorWidget *>(table->indexWidget(cell))) {
+        connect(editor, &PickerEditorWidget::closed, table,
+                [table, cell = QPersistentModelIndex(cell)] { table->closePersistentEditor(cell); });
+    }
+}
+
+void CalendarEditorDialog::openRowEditors(int row)
+{
+    d->ui.tableView->openPersistentEditor(d->model->index(row, CalendarModel::Weekdays));
+    d->ui.tableView->openPersistentEditor(d->model->index(row, CalendarModel::Schedule));
+}
+
+void CalendarEditorDialog::updateRowButtons()
+{
+    const int row = d->currentRow();
+    d->ui.deleteButton->setEnabled(row >= 0);
+    d->ui.moveUpButton->setEnabled(row > 0);
+    d->ui.moveDownButton->setEnabled(row >= 0 && row < d->model->rowCount() - 1);
+    d->ui.exportButton->setEnabled(d->model->rowCount() > 0);
+}
+
+void CalendarEditorDialog::offerUpload()
+{
+    d->ui.okButton->setEnabled(true);
+}
+
+void CalendarEditorDialog::on_addNewButton_clicked()
+{
+    insertNewEntry(everyDayMask);
+}
+
+void CalendarEditorDialog::insertNewEntry(int dayMask)
+{
+    d->model->appendEntry({.startDate = {},
+                           .endDate = {},
+                           .startTime = {QTime(7, 0)},
+                           .endTime = {QTime(9, 0)},
+                           .weekdays = dayMask,
+                           .scheduleId = defaultScheduleId},
+                          d->scheduleNames);
+    openRowEditors(d->model->rowCount() - 1);
+    offerUpload();
+}
+
+void CalendarEditorDialog::on_deleteButton_clicked()
+{
+    const int row = d->currentRow();
+    d->model->removeRow(row);
+    d->ui.tableView->selectRow(std::min(row, d->model->rowCount() - 1));
+    offerUpload();
+}
+
+void CalendarEditorDialog::moveCurrentRow(int offset)
+{
+    const int from = d->currentRow();
+    const int to = from + offset;
+    d->model->insertRow(to, d->model->takeRow(from));
+    openRowEditors(to);
+    d->ui.tableView->selectRow(to);
+    offerUpload();
+}
+
+void CalendarEditorDialog::processCalendarFile(const QString &calendarFile)
+{
+    processCalendarFile(QByteArray::fromBase64(calendarFile.toLatin1()));
+}
+
+void CalendarEditorDialog::processCalendarFile(const QByteArray &fileData)
+{
+    const auto [entries, scheduleIds] = CalendarText::read(fileData);
+    const QVariantList knownIds = d->scheduleNames.values();
+    for (const int id : scheduleIds) {
+        if (!knownIds.contains(id))
+            d->scheduleNames[QString("Unknown ID (%1)").arg(id)] = id;
+    }
+
+    d->model->setRowCount(0);
+    for (const CalendarEntry &entry : entries) {
+        d->model->appendEntry(entry, d->scheduleNames);
+        openRowEditors(d->model->rowCount() - 1);
+    }
+}
+
+QBuffer *CalendarEditorDialog::createCalendarFile() const
+{
+    auto *buffer = new QBuffer;
+    buffer->setData(CalendarText::write(d->model->entries()));
+    return buffer;
+}
+
+QByteArray CalendarEditorDialog::calendarText() const
+{
+    return std::unique_ptr<QBuffer>(createCalendarFile())->data();
+}
+
+QList<int> CalendarEditorDialog::parseDual(const QString &string, char delimiter, bool *valid) const
+{
+    return CalendarText::parseDual(string, delimiter, valid);
+}
+
+QList<int> CalendarEditorDialog::parseTriple(const QString &string, char delimiter, bool *valid) const
+{
+    return CalendarText::parseTriple(string, delimiter, valid);
+}
+
+void CalendarEditorDialog::on_importButton_clicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, "Import Calendar", {}, fileFilter);
+    if (!fileName.isEmpty())
+        loadFile(fileName);
+}
+
+void CalendarEditorDialog::loadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFile::NoError) {
+        reportError(this, tr("%1 could not be read: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return;
+    }
+    processCalendarFile(text);
+    offerUpload();
+}
+
+void CalendarEditorDialog::on_exportButton_clicked()
+{
+    const QByteArray text = calendarText();
+    QFileDialog dialog(this, "Export Calendar", {}, fileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(fileSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const QString fileName = dialog.selectedFiles().value(0);
+    if (QString error; !replaceFile(fileName, text, &error))
+        reportError(this, tr("%1 could not be written: %2").arg(QDir::toNativeSeparators(fileName), error));
+}
+
+void CalendarEditorDialog::onDeviceOpened(ICommsChannel *commsChannel)
+{
+    qCDebug(vornkitLog) << "CalendarEditorDialog::onDeviceOpened device opened!";
+    d->client.setChannel(commsChannel);
+    d->client.listen(SIGNAL(closed()), SLOT(onCommsChannelClosed()));
+    d->client.listen(SIGNAL(onDataAvailable()), SLOT(onDataAvailable()));
+
+    const QString activity = "Reading calender data...";
+    if (d->pendingFileName.isEmpty()) {
+        d->client.send(activity, readCommand);
+    } else if (d->client.claim(activity)) {
+        loadFile(std::exchange(d->pendingFileName, {}));
+        d->client.release();
+    }
+}
+
+void CalendarEditorDialog::on_okButton_clicked()
+{
+    const QByteArray base64 = calendarText().toBase64();
+    qCDebug(vornkitLog) << "Base64:" << base64;
+    if (!d->client.claim("Uploading calendar to radar..."))
+        return;
+
+    // Before the writes, which the simulated radar answers at once.
+    ++d->unansweredUploads;
+    d->ui.okButton->setEnabled(false);
+
+    ICommsChannel *channel = d->client.channel();
+    // What other tools have left unread must not pass for the reply.
+    channel->readAll();
+    channel->write(QByteArray(writeCommand) + "\r\n");
+    channel->write(base64);
+    channel->write("\r");
+}
+
+void CalendarEditorDialog::onDataAvailable()
+{
+    while (const auto reply = d->client.takeReply())
+        handleInput(*reply);
+}
+
+void CalendarEditorDialog::handleInput(const QByteArray &data)
+{
+    const auto reply = parseReply(data);
+    qCDebug(vornkitLog) << "commandResponse:" << reply.value_or(Reply()).words;
+    if (d->unansweredUploads > 0) {
+        handleUploadReply(reply);
+        return;
+    }
+
+    d->client.release();
+    if (!reply)
+        return;
+    d->scheduleNames = {{"Default", defaultScheduleId}};
+    if (reply->command == readCommand)
+        readCalendarReply(reply->body);
+}
+
+void CalendarEditorDialog::readCalendarReply(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        const QStringList fields = line.split('\t');
+        if (fields[0] == "#CALFILE" && fields.size() == 2)
+            processCalendarFile(fields[1]);
+        else if (fields[0] == "#CALNAMEV1" && fields.size() == 3)
+            d->scheduleNames[fields[2]] = fields[1].toInt();
+    }
+}
+
+void CalendarEditorDialog::handleUploadReply(const std::optional<Reply> &reply)
+{
+    // The late answer to an earlier command, such as the calendar that the upload replaces.
+    if (reply && reply->code != 0 && reply->command != writeCommand)
+        return;
+
+    if (--d->unansweredUploads == 0)
+        d->client.release();
+    if (!reply || !reply->succeeded()) {
+        offerUpload();
+        reportError(this, tr("The radar did not accept the calendar."));
+    }
+}
+
+void CalendarEditorDialog::onDeviceClosed()
+{
+    if (std::exchange(d->unansweredUploads, 0) > 0)
+        reportError(parentWidget(), tr("The connection was lost before the radar had confirmed the calendar."));
+    d->client.release();
+    close();
+}

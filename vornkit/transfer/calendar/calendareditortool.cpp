@@ -1,0 +1,8 @@
+#include "calendareditortool.h"
+
+#include "calendareditordialog.h"
+
+void CalendarEditorTool::open()
+{
+    CalendarEditorDialog::run(device());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "vornkit/transfer/radartool.h"
+
+/// Runs a CalendarEditorDialog on a radar.
+class CalendarEditorTool : public RadarTool
+{
+    Q_OBJECT
+
+public:
+    using RadarTool::RadarTool;
+
+    QString name() const override { return tr("Calendar Editor"); }
+    void open() override;
+    /// The dialog follows the device itself.
+    void close() override {}
+};

@@ -1,0 +1,190 @@
+#include "signalviewereditor.h"
+
+#include "interfaces/commandclient.h"
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/idevice.h"
+#include "platform/plexium/applicationservices.h"
+#include "qgraph.h"
+#include "signalviewerwidget.h"
+#include "vornkit/logging.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto keepAliveInterval = 5000ms;
+/// How long a target's speed is shown after the radar last reported it.
+constexpr auto speedLifetime = 1000ms;
+
+constexpr char liveViewCommand[] = "LIVEVIEW";
+constexpr char quitCommand[] = "X";
+constexpr char keepAlive[] = ".";
+constexpr char lineEnd[] = "\r\n";
+
+enum class State { Initial, Live, Stopped };
+
+} // namespace
+
+struct SignalViewerEditor::Private {
+    Private(SignalViewerEditor *editor, IDevice *device)
+        : device(device)
+        , client(editor, {.reader = CommandClient::Reader::ByteByByte})
+        , keepAliveTimer(editor)
+        , currentValueTimer(editor)
+    {}
+
+    void show(LiveLine::Ignored) {}
+    void show(const LiveLine::SignalLevel &signal) { widget->graph()->appendSignal(signal.level); }
+    void show(const LiveLine::ReceiverLevels &levels) { widget->showLevels(levels); }
+    void show(const LiveLine::Vehicle &vehicle) { widget->addVehicle(vehicle); }
+
+    void show(const LiveLine::TargetSpeed &target)
+    {
+        currentValueTimer.start(speedLifetime);
+        widget->graph()->setSpeed(target.speed);
+    }
+
+    IDevice *const device;
+    CommandClient client;
+    QTimer keepAliveTimer;
+    QTimer currentValueTimer;
+    State state = State::Initial;
+    QPointer<SignalViewerWidget> widget = new SignalViewerWidget;
+    /// Live lines of which the last has not ended yet.
+    QByteArray inputBuffer;
+};
+
+SignalViewerEditor::SignalViewerEditor(IDevice *device, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this, device))
+{
+    d->keepAliveTimer.setObjectName("keepAliveTimer");
+    connect(&d->keepAliveTimer, &QTimer::timeout, this, &SignalViewerEditor::onRefreshTimer);
+    connect(&d->currentValueTimer, &QTimer::timeout, d->widget, [this] { d->widget->graph()->setSpeed(0); });
+    connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
+}
+
+SignalViewerEditor::~SignalViewerEditor()
+{
+    delete d->widget;
+}
+
+bool SignalViewerEditor::openDevice()
+{
+    return d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+}
+
+QWidget *SignalViewerEditor::widget()
+{
+    return d->widget;
+}
+
+QString SignalViewerEditor::name() const
+{
+    return tr("%1 Signal Viewer").arg(d->device->name());
+}
+
+void SignalViewerEditor::activated()
+{
+    if (d->state == State::Stopped)
+        requestLiveView();
+}
+
+void SignalViewerEditor::deactivated()
+{
+    qCDebug(vornkitLog) << "sigview deact";
+    if (!d->client.channel())
+        return;
+
+    qCDebug(vornkitLog) << "Quitting sigview";
+    d->state = State::Stopped;
+    d->client.send(tr("Quitting"), quitCommand);
+    if (d->client.holdsClaim()) {
+        qCDebug(vornkitLog) << "releasing sigview";
+        d->client.release();
+    }
+    // The rest of what has begun to arrive will never be read.
+    d->client.abandon();
+    d->inputBuffer.clear();
+    qCDebug(vornkitLog) << "sigview is deactivated";
+}
+
+void SignalViewerEditor::closed()
+{
+    // A viewer that has just asked for the stream again is still stopped, but holds the channel.
+    if (d->state != State::Stopped || d->client.holdsClaim())
+        deactivated();
+    deleteLater();
+}
+
+void SignalViewerEditor::onDeviceOpened(ICommsChannel *channel)
+{
+    d->client.setChannel(channel);
+    d->client.listen(SIGNAL(closed()), SLOT(onCommsChannelClosed()));
+    d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
+    requestLiveView();
+}
+
+void SignalViewerEditor::onCommsChannelDataAvailable()
+{
+    if (d->state == State::Live)
+        readLiveLines();
+    else if (const auto reply = d->client.takeReply())
+        handleReply(QString::fromUtf8(*reply));
+}
+
+void SignalViewerEditor::onRefreshTimer()
+{
+    if (!d->client.holdsClaim())
+        return;
+    d->client.channel()->write(keepAlive);
+    qCDebug(vornkitLog) << "writing keep alive";
+}
+
+void SignalViewerEditor::onDeviceClosed()
+{
+    if (d->state != State::Stopped)
+        deactivated();
+    if (auto *editorManager = PX::getObject<IEditorManager>())
+        editorManager->closeEditor(this, false);
+}
+
+void SignalViewerEditor::requestLiveView()
+{
+    d->client.send(tr("Communicating"), liveViewCommand);
+}
+
+void SignalViewerEditor::handleReply(const QString &reply)
+{
+    qCDebug(vornkitLog) << "SignalViewerEditor::handleReply" << reply;
+    if (reply.contains("Command Unknown"))
+        return;
+
+    // After a quick return to the viewer, the last lines of the earlier stream come before the status line.
+    const auto answersLiveView = [](const QString &line) { return line.section(' ', 1, 1) == liveViewCommand; };
+    if (std::ranges::any_of(reply.split(lineEnd), answersLiveView)) {
+        d->keepAliveTimer.start(keepAliveInterval);
+        d->state = State::Live;
+    }
+}
+
+void SignalViewerEditor::readLiveLines()
+{
+    if (!d->client.holdsClaim())
+        return;
+    d->inputBuffer += d->client.channel()->readAll();
+    if (!d->inputBuffer.endsWith(lineEnd))
+        return;
+    const QByteArray lines = std::exchange(d->inputBuffer, {});
+    for (const QString &line : QString::fromUtf8(lines.constData(), lines.size()).split(lineEnd, Qt::SkipEmptyParts))
+        handleLiveLine(line);
+}
+
+void SignalViewerEditor::handleLiveLine(const QString &line)
+{
+    std::visit([this](const auto &event) { d->show(event); }, LiveLine::parse(line));
+}
