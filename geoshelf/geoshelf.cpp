@@ -1,3 +1,10 @@
 #include "geoshelf.h"
 
-void Geoshelf::initialize(const QStringList &) {}
+#include "configurationpage.h"
+#include "geoshelffactory.h"
+
+void Geoshelf::initialize(const QStringList &)
+{
+    addContentObject(new GeoshelfFactory(this));
+    addContentObject(new geoshelf::ConfigurationPage(this));
+}

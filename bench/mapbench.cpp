@@ -1,0 +1,149 @@
+// Measures the offline map on the extract that MAP_EXTRACT names, or else on the sample town.
+
+#include "geoshelf/geoshelf.h"
+#include "interfaces/imapfactory.h"
+#include "interfaces/imapview.h"
+#include "platform/mapkit/mapdata.h"
+#include "platform/mapkit/mapformat.h"
+#include "tests/map/mapfiles.h"
+#include "tests/support/testworkbench.h"
+
+#include <sys/resource.h>
+
+#include <ctime>
+
+using enum CartoType::TCoordType;
+using mapkit::Feature;
+using mapkit::Layer;
+
+namespace {
+
+constexpr QSize viewSize(1024, 768);
+
+/// Processor time, which other programs on the machine do not add to. The map works on one thread and never waits.
+template <typename Work>
+std::vector<double> millisecondsEach(int count, Work work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const std::clock_t start = std::clock();
+        work(i);
+        times.push_back(1000.0 * (std::clock() - start) / CLOCKS_PER_SEC);
+    }
+    std::ranges::sort(times);
+    return times;
+}
+
+double median(const std::vector<double> &sorted)
+{
+    return sorted.at(sorted.size() / 2);
+}
+
+std::vector<Feature> featuresOf(mapkit::MapData &map, Layer layer, const QRectF &box, mapkit::format::Band band)
+{
+    auto features = map.features(box, mapkit::format::bandScales[band], mapkit::Lettering::With).value();
+    std::erase_if(features, [layer](const Feature &feature) { return feature.layer != layer; });
+    return features;
+}
+
+/// A view at rest is drawn anew whenever it has moved at all.
+double fullRender(QWidget &widget, IMapView &view, const QPointF &centre)
+{
+    return median(millisecondsEach(15, [&](int i) {
+        view.setViewCentre(centre + QPointF(i % 2 ? 1 : -1, 0), MapUnits);
+        widget.repaint();
+    }));
+}
+
+/// Twice around a square.
+std::vector<double> dragSteps(QWidget &widget)
+{
+    constexpr int stepsPerSide = 25;
+    constexpr QPoint steps[] = {{16, 0}, {0, 16}, {-16, 0}, {0, -16}};
+    QPoint position(100, 100);
+    QTest::mousePress(&widget, Qt::LeftButton, {}, position);
+    const auto times = millisecondsEach(8 * stepsPerSide, [&](int i) {
+        position += steps[i / stepsPerSide % std::size(steps)];
+        QMouseEvent move(QEvent::MouseMove, position, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&widget, &move);
+        widget.repaint();
+    });
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, position);
+    return times;
+}
+
+/// Searches for each of the houses in the box.
+double search(mapkit::MapData &map, IMapView &view, const QRectF &box)
+{
+    QList<IMapViewTypes::Address> houses;
+    for (const Feature &house : featuresOf(map, Layer::HouseNumbers, box, mapkit::format::StreetBand)) {
+        for (const QString &part : view.pointAddress(house.paths[0][0], MapUnits).split(", ")) {
+            if (!part.endsWith(' ' + house.name))
+                continue;
+            IMapViewTypes::Address address;
+            address.building = house.name;
+            address.street = part.chopped(house.name.size() + 1);
+            houses.append(address);
+        }
+    }
+    if (houses.isEmpty())
+        qFatal("The main town has no house numbers.");
+    return median(millisecondsEach(houses.size(), [&](int i) {
+        if (view.findAddress(houses[i], {}, 16).isEmpty())
+            qFatal("%s %s was not found.", qPrintable(houses[i].street), qPrintable(houses[i].building));
+    }));
+}
+
+double wholeExtentRender(QWidget &widget, IMapView &view)
+{
+    const QRectF shown = view.viewExtent(MapUnits);
+    const QRectF extent = view.mapExtent(MapUnits);
+    view.zoomBy(std::min(shown.width() / extent.width(), shown.height() / extent.height()));
+    return fullRender(widget, view, extent.center());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Sandbox sandbox;
+    const QApplication application(argc, argv);
+    TestWorkbench workbench;
+    const QString mapFile = installedMap(workbench.dataPath(), "bench.ctm1");
+    QDir().mkpath(QFileInfo(mapFile).path());
+    const MakemapRun run = makemap(qEnvironmentVariable("MAP_EXTRACT", sourcePath("examples/sampletown.osm")), mapFile);
+    if (run.exitCode != 0)
+        qFatal("%s", qPrintable(run.errors));
+    workbench.start<Geoshelf>();
+
+    const auto map = mapkit::MapData::open(mapFile);
+    const std::vector<Feature> places = featuresOf(*map, Layer::Places, map->extent(), mapkit::format::DistrictBand);
+    const QPointF town = places.empty() ? map->extent().center() : places.front().paths[0][0];
+
+    const std::unique_ptr<QWidget> widget(PX::getObject<IMapFactory>()->createMapView());
+    IMapView &view = *qobject_cast<IMapView *>(widget.get());
+    view.setPinTypeFlags(IMapViewTypes::DevicePin, IMapViewTypes::PinsInert);
+    for (int i = -2; i <= 2; ++i)
+        view.insertPin(town + QPointF(150 * i, 80 * i), MapUnits,
+                       {IMapViewTypes::DevicePin, false, QString("Radar %1").arg(i + 3)}, false);
+    widget->resize(viewSize);
+    widget->show();
+    if (!QTest::qWaitForWindowExposed(widget.get()))
+        qFatal("The view was not shown.");
+
+    const double full = fullRender(*widget, view, town);
+    const QRectF townBox = view.viewExtent(MapUnits).normalized();
+    const std::vector<double> drag = dragSteps(*widget);
+    const double region = wholeExtentRender(*widget, view);
+    const double lookUp = search(*map, view, townBox);
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+
+    qInfo("A full render of %s takes %.1f ms.", places.empty() ? "the centre" : qPrintable(places.front().name), full);
+    std::printf("map_drag_median %.3f\n", median(drag) / full);
+    std::printf("map_drag_worst %.3f\n", drag.back() / full);
+    std::printf("map_region_render %.3f\n", region / full);
+    std::printf("map_search %.4f\n", lookUp / full);
+    std::printf("map_memory_mib %.1f\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

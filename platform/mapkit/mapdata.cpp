@@ -1,0 +1,108 @@
+#include "mapdata.h"
+
+#include "addressindex.h"
+#include "logging.h"
+#include "mapformat.h"
+
+#include <QFileInfo>
+
+namespace mapkit {
+
+namespace {
+
+/// The reader's result, or nothing when it throws.
+template <typename Reader>
+auto attempt(Reader reader) -> std::optional<decltype(reader())>
+{
+    try {
+        return reader();
+    } catch (const std::runtime_error &error) {
+        qCDebug(mapkitLog) << "MapData: cannot read the map:" << error.what();
+        return {};
+    }
+}
+
+sqlite::Database openMap(const QString &fileName)
+{
+    sqlite::Database database(fileName, sqlite::Database::Mode::Read);
+    if (database.integer("PRAGMA application_id") != format::applicationId
+        || database.integer("PRAGMA user_version") != format::version)
+        throw std::runtime_error("not a map file of this version");
+    if (database.integer("PRAGMA page_count") * database.integer("PRAGMA page_size") != QFileInfo(fileName).size())
+        throw std::runtime_error("the file is cut short");
+    return database;
+}
+
+QRectF readExtent(sqlite::Database &database)
+{
+    sqlite::Statement query(database, "SELECT west, south, east, north FROM extent");
+    if (!query.next())
+        throw std::runtime_error("the map has no extent");
+    return {QPointF(query.real(0), query.real(1)), QPointF(query.real(2), query.real(3))};
+}
+
+} // namespace
+
+struct MapData::Private {
+    explicit Private(const QString &fileName)
+        : database(openMap(fileName))
+        , extent(readExtent(database))
+        , addresses(database)
+    {
+        const QString sql = R"(
+            SELECT layer, shape, rank, kind, name, paths FROM %1 JOIN features USING (id)
+            WHERE east >= ? AND west <= ? AND north >= ? AND south <= ? AND layer BETWEEN 0 AND ? ORDER BY rank, id)";
+        for (int band = 0; band < format::bandCount; ++band)
+            bandQueries.emplace_back(database, sql.arg(format::bandTable(band)));
+    }
+
+    sqlite::Database database;
+    QRectF extent;
+    AddressIndex addresses;
+    std::vector<sqlite::Statement> bandQueries;
+};
+
+MapData::MapData(const QString &fileName)
+    : d(std::make_unique<Private>(fileName))
+{}
+
+MapData::~MapData() = default;
+
+std::shared_ptr<MapData> MapData::open(const QString &fileName)
+{
+    return attempt([&] { return std::shared_ptr<MapData>(new MapData(fileName)); }).value_or(nullptr);
+}
+
+QRectF MapData::extent() const
+{
+    return d->extent;
+}
+
+std::optional<std::vector<Feature>> MapData::features(const QRectF &box, double scale, Lettering lettering)
+{
+    const int layerCount = lettering == Lettering::With ? layerNames.size() : int(Layer::Places);
+    sqlite::Statement &query = d->bandQueries[format::bandAt(scale)];
+    return attempt([&] {
+        std::vector<Feature> features;
+        query.bind({box.left(), box.right(), box.top(), box.bottom(), layerCount - 1});
+        while (query.next()) {
+            QVector<QPolygonF> paths = format::decodePaths(query.blob(5));
+            if (!paths.isEmpty())
+                features.push_back({Layer(query.integer(0)), Shape(query.integer(1)), int(query.integer(2)),
+                                    query.text(3), query.text(4), std::move(paths)});
+        }
+        return features;
+    });
+}
+
+std::optional<QPolygonF> MapData::findAddress(const Address &address, int maxResults)
+{
+    return attempt([&] { return d->addresses.find(address, maxResults); });
+}
+
+std::optional<QString> MapData::addressAt(const QPointF &point)
+{
+    return attempt([&] { return d->addresses.textAt(point); });
+}
+
+} // namespace mapkit

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/mapkit/address.h"
+#include "platform/mapkit/feature.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mapkit {
+
+/// A map file, open for reading on one thread. All positions are in map units; a result is empty when the file turns
+/// out to be damaged.
+class MapData
+{
+public:
+    /// Null when the file is missing, cut short or not a map.
+    static std::shared_ptr<MapData> open(const QString &fileName);
+    ~MapData();
+
+    QRectF extent() const;
+    /// What shows within the box at that scale, in the order of drawing.
+    std::optional<std::vector<Feature>> features(const QRectF &box, double scale, Lettering lettering);
+    /// The best match comes first.
+    std::optional<QPolygonF> findAddress(const Address &address, int maxResults);
+    std::optional<QString> addressAt(const QPointF &point);
+
+private:
+    explicit MapData(const QString &fileName);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace mapkit

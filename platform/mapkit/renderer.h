@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/mapkit/feature.h"
+#include "platform/mapkit/writablemap.h"
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+namespace mapkit {
+
+class Engine;
+class Viewport;
+
+/// Draws through a Mapnik style sheet, on one thread. The sheet's layers are those of `layerNames` and those of the
+/// symbols; it may use the scale as "@scale". An image is null when drawing failed.
+class Renderer
+{
+public:
+    /// Null when the style sheet is missing or broken.
+    static std::unique_ptr<Renderer> create(const Engine &engine, const QString &styleSheet);
+    ~Renderer();
+
+    /// Opaque, in the format RGBX8888.
+    QImage drawMap(const std::vector<Feature> &features, const Viewport &view);
+    /// What the sheet draws for one point, on a clear ground. The image's offset is that of its corner from the point.
+    QImage drawSymbol(const QString &layer, const Attributes &attributes);
+
+private:
+    Renderer();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace mapkit

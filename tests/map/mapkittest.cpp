@@ -1,0 +1,256 @@
+#include "mapfiles.h"
+#include "platform/mapkit/framework.h"
+#include "platform/mapkit/mercator.h"
+#include "platform/mapkit/sqlite.h"
+
+using namespace mapkit;
+using Motion = Framework::Motion;
+
+/// The map kit and makemap, without the plug-in.
+class MapkitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void takesTheExtentFromTheHeader();
+    void failedMakemapLeavesTheEarlierMap_data();
+    void failedMakemapLeavesTheEarlierMap();
+    void findsAddresses_data();
+    void findsAddresses();
+    void tellsTheAddressAtAPoint();
+    void refusesWhatIsNoMap_data();
+    void refusesWhatIsNoMap();
+    void survivesDamageWithinAMap();
+    void refusesABrokenStyleSheet_data();
+    void refusesABrokenStyleSheet();
+    void panningDrawsWhatARestingViewDoesButForLettering();
+
+private:
+    static std::unique_ptr<Framework> townView(const QString &styleSheet, const QString &map = sampleTown());
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<MapData> m_edgeCases;
+};
+
+static QImage picture(Framework &framework, Motion motion)
+{
+    const Bitmap bitmap = framework.bitmap(motion).value_or(Bitmap());
+    return QImage(bitmap.pixels, bitmap.width, bitmap.height, bitmap.bytesPerRow, QImage::Format_ARGB32).copy();
+}
+
+/// The share of the pixels that differ by more than rounding does.
+static double difference(const QImage &first, const QImage &second)
+{
+    constexpr int rounding = 12;
+    int count = 0;
+    for (qsizetype i = 0; i < first.sizeInBytes(); i += sizeof(QRgb)) {
+        count += !std::equal(first.bits() + i, first.bits() + i + sizeof(QRgb), second.bits() + i,
+                             [](int one, int other) { return std::abs(one - other) <= rounding; });
+    }
+    return double(count) / (first.width() * first.height());
+}
+
+std::unique_ptr<Framework> MapkitTest::townView(const QString &styleSheet, const QString &map)
+{
+    const auto engine = Engine::create(mapResource("font/DejaVuSans.ttf"));
+    for (const QFileInfo &font : QDir(mapResource("font")).entryInfoList(QDir::Files))
+        engine->addFont(font.filePath());
+    auto framework = Framework::create({engine, map, styleSheet, MapData::open(map), {400, 300}, true});
+    if (framework)
+        framework->view().setScale(1.2);
+    return framework;
+}
+
+void MapkitTest::initTestCase()
+{
+    const QString map = m_folder.filePath("edge cases #1?.ctm1");
+    const MakemapRun run = makemap(sourcePath("tests/map/edgecases.osm"), map);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY(run.output.contains("100 %"));
+    m_edgeCases = MapData::open(map);
+    QVERIFY(m_edgeCases);
+}
+
+void MapkitTest::takesTheExtentFromTheHeader()
+{
+    QCOMPARE(mercator::toDegrees(m_edgeCases->extent().topLeft()), QPointF(10.0, 50.0));
+    QCOMPARE(mercator::toDegrees(m_edgeCases->extent().bottomRight()), QPointF(10.2, 50.1));
+}
+
+void MapkitTest::failedMakemapLeavesTheEarlierMap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("extract");
+    QTest::newRow("missing") << "in.osm" << QByteArray();
+    QTest::newRow("cut short") << "in.osm" << readFile(sourcePath("examples/sampletown.osm")).chopped(2000);
+    QTest::newRow("not PBF") << "in.osm.pbf" << QByteArray("Not found");
+    QTest::newRow("nothing in it") << "in.osm" << QByteArray(R"(<osm version="0.6"/>)");
+}
+
+void MapkitTest::failedMakemapLeavesTheEarlierMap()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, extract);
+    const QTemporaryDir input;
+    const QTemporaryDir output;
+    QVERIFY(extract.isNull() || writeFile(input.filePath(name), extract));
+    QVERIFY(writeFile(output.filePath("earlier.ctm1"), "earlier"));
+
+    for (const char *map : {"new.ctm1", "earlier.ctm1"}) {
+        const MakemapRun run = makemap(input.filePath(name), output.filePath(map));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.startsWith("makemap: "), qPrintable(run.errors));
+    }
+    QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList{"earlier.ctm1"});
+    QCOMPARE(readFile(output.filePath("earlier.ctm1")), "earlier");
+}
+
+void MapkitTest::findsAddresses_data()
+{
+    QTest::addColumn<QVariantMap>("query");
+    QTest::addColumn<QStringList>("found");
+    const auto row = [](const char *name, const QVariantMap &query, const QStringList &found) {
+        QTest::newRow(name) << query << found;
+    };
+    const QString house12 = "Gießerstraße 12, 4711 Aubach a.d.Elde";
+    const QString house12a = "Gießerstraße 12a, 4711 Aubach a.d.Elde";
+    const QString street = "Gießerstraße, 4711 Aubach a.d.Elde";
+    const QString ring = "Ring-Allee 5, 4799 Søndervik";
+    const QString oldRing = "Alte Ring-Allee 5, Søndervik";
+    const QString pub = "Not \"Near\" O'Hara, Aubach an der Elde";
+
+    row("12 is not 12a", {{"street", "Gießerstraße"}, {"building", "12"}}, {house12});
+    row("1 is not 12", {{"street", "Gießerstraße"}, {"building", "1"}}, {});
+    row("plain letters", {{"street", "GIESSERSTRASSE"}, {"building", "12 A"}}, {house12a});
+    row("abbreviated", {{"street", "Gießerstr."}, {"building", "12"}}, {house12});
+    row("town by its place name", {{"building", "12"}, {"city", "Aubach an der Elde"}}, {house12});
+    row("town as in the address", {{"building", "12"}, {"city", "Aubach a.d.Elde"}}, {house12});
+    row("wrong town", {{"building", "12"}, {"city", "Sondervik"}}, {});
+    row("the exact street first", {{"street", "ring allee"}, {"building", "5"}}, {ring, oldRing});
+    row("postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4799"}}, {ring});
+    row("county by its outline", {{"building", "5"}, {"county", "Fenwold"}}, {oldRing, ring});
+    row("wrong county", {{"building", "5"}, {"county", "Westwold"}}, {});
+    row("country not in the extract", {{"building", "12"}, {"country", "Anywhere"}}, {house12});
+    row("street with missing nodes", {{"street", "Gießerstraße"}}, {street});
+    row("postcode alone", {{"postcode", "4711"}}, {street});
+    row("place", {{"city", "sondervik"}}, {"Søndervik"});
+    row("relation", {{"pointOfInterest", "Eldeschloss"}}, {"Eldeschloß, Aubach an der Elde"});
+    row("operators as words", {{"pointOfInterest", "NOT \"NEAR O'Hara"}}, {pub});
+    row("operators do not operate", {{"pointOfInterest", "Hara OR Eldeschloss"}}, {});
+    row("only punctuation", {{"street", "\" * - ( ^ :"}}, {});
+    row("blank", {}, {});
+}
+
+void MapkitTest::findsAddresses()
+{
+    QFETCH(QVariantMap, query);
+    QFETCH(QStringList, found);
+    const auto part = [&query](const char *name) { return query.value(name).toString(); };
+    const auto positions =
+        m_edgeCases->findAddress({part("building"), part("pointOfInterest"), part("street"), "", part("city"), "",
+                                  part("county"), "", part("country"), part("postcode")},
+                                 16);
+    QVERIFY(positions);
+    QStringList texts;
+    for (const QPointF &position : *positions)
+        texts.append(m_edgeCases->addressAt(position).value());
+    QCOMPARE(texts, found);
+}
+
+void MapkitTest::tellsTheAddressAtAPoint()
+{
+    const auto at = [this](const QPointF &degrees) { return m_edgeCases->addressAt(mercator::fromDegrees(degrees)); };
+    QCOMPARE(at({10.1912, 50.0521}).value(), "Ring-Allee 5, 4799 Søndervik");
+    QCOMPARE(at({10.12, 50.01}).value(), "");
+}
+
+void MapkitTest::refusesWhatIsNoMap_data()
+{
+    const QString foreign = m_folder.filePath("foreign.db");
+    QVERIFY(writeFile(foreign, ""));
+    sqlite::Database(foreign, sqlite::Database::Mode::Write).execute("PRAGMA journal_mode = WAL; CREATE TABLE t (c)");
+    const QByteArray town = readFile(sampleTown());
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text") << QByteArray(5000, 'x');
+    QTest::newRow("another database") << readFile(foreign);
+    QTest::newRow("half") << town.left(town.size() / 2);
+    QTest::newRow("last byte missing") << town.chopped(1);
+}
+
+void MapkitTest::refusesWhatIsNoMap()
+{
+    QFETCH(QByteArray, bytes);
+    const QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("map.ctm1"), bytes));
+    QVERIFY(!MapData::open(folder.filePath("map.ctm1")));
+    QVERIFY(!MapData::open(folder.filePath("missing.ctm1")));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"map.ctm1"});
+    QCOMPARE(readFile(folder.filePath("map.ctm1")), bytes);
+}
+
+void MapkitTest::survivesDamageWithinAMap()
+{
+    const QString map = m_folder.filePath("damaged.ctm1");
+    QVERIFY(writeFile(map, readFile(sampleTown())));
+    sqlite::Database(map, sqlite::Database::Mode::Write).execute(R"(
+        UPDATE features SET paths = x'ffffff7f0000000000000000' WHERE id % 5 = 0;
+        UPDATE features SET paths = x'010000000000000000000000' WHERE id % 5 = 1;
+        UPDATE features SET layer = -7 WHERE id % 5 = 2;
+        UPDATE address_words_data SET block = x'ff' WHERE id > 10)");
+    const auto framework = townView(mapResource("style/osm-style.mod2.xml"), map);
+    QVERIFY(framework);
+    QVERIFY(framework->bitmap(Motion::AtRest));
+    Address address;
+    address.street = "High Street";
+    QVERIFY(framework->mapData().findAddress(address, 16).value_or(QPolygonF()).isEmpty());
+}
+
+void MapkitTest::refusesABrokenStyleSheet_data()
+{
+    const QByteArray sheet = readFile(mapResource("style/osm-style.mod2.xml"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("cut short") << sheet.left(sheet.size() / 2);
+    QTest::newRow("other XML") << QByteArray("<html/>");
+    QTest::newRow("no layers") << QByteArray("<Map/>");
+    QTest::newRow("bad filter") << QByteArray(sheet).replace("[kind] = 'grass'", "[kind = ");
+}
+
+void MapkitTest::refusesABrokenStyleSheet()
+{
+    QFETCH(QByteArray, bytes);
+    const QTemporaryDir folder;
+    QVERIFY(bytes.isNull() || writeFile(folder.filePath("style.xml"), bytes));
+    QVERIFY(!townView(folder.filePath("style.xml")));
+}
+
+void MapkitTest::panningDrawsWhatARestingViewDoesButForLettering()
+{
+    const QString lettered = mapResource("style/osm-style.mod2.xml");
+    const QString bare = m_folder.filePath("bare.xml");
+    const QRegularExpression text("<TextSymbolizer.*?</TextSymbolizer>",
+                                  QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY(writeFile(bare, QString(readFile(lettered)).remove(text).toUtf8()));
+
+    for (const QString &sheet : {bare, lettered}) {
+        const auto panned = townView(sheet);
+        const auto resting = townView(sheet);
+        const QImage start = picture(*panned, Motion::AtRest);
+        QImage inMotion;
+        for (const QPoint step : {QPoint(1, 0), QPoint(0, -3), QPoint(-170, 40), QPoint(16, 16), QPoint(-90, -120)}) {
+            panned->view().pan(step);
+            resting->view().pan(step);
+            inMotion = picture(*panned, Motion::Panning);
+        }
+        const QImage expected = picture(*resting, Motion::AtRest);
+        QVERIFY(difference(start, expected) > 0.2);
+        QCOMPARE(difference(inMotion, expected) < 0.001, sheet == bare);
+        QCOMPARE(picture(*panned, Motion::AtRest), expected);
+    }
+}
+
+WORKBENCH_TEST_MAIN(MapkitTest)
+#include "mapkittest.moc"
