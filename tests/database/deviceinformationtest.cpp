@@ -236,7 +236,7 @@ void DeviceInformationTest::offersTheGpsPosition_data()
 {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("position");
-    QTest::newRow("yes") << true << "51.500000 -0.120000";
+    QTest::newRow("yes") << true << "52.249590 -1.421658";
     QTest::newRow("no") << false << "10.000000 20.000000";
 }
 

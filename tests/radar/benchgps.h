@@ -8,5 +8,6 @@ class BenchGps
 public:
     explicit BenchGps(BenchRadar &radar);
 
-    QStringList body = {"Connected=true", "Pos=51.5,-0.12", "Valid=1"};
+    /// On the High Street of the sample town.
+    QStringList body = {"Connected=true", "Pos=52.24959,-1.421658", "Valid=1"};
 };
