@@ -57,8 +57,7 @@ QWidget *QtDoubleSpinBoxFactory::createEditor(QtAbstractPropertyManager *manager
 
 QWidget *QtTimeEditFactory::createEditor(QtAbstractPropertyManager *manager, QtProperty *property, QWidget *parent)
 {
-    // Without keyboard tracking a time edit forgets the typed hour as soon as the minutes are typed.
-    auto *timeEdit = new QTimeEdit(parent);
+    auto *timeEdit = createSpinBox<QTimeEdit>(parent);
     timeEdit->setDisplayFormat(propertyTimeFormat);
     return bind(timeEdit, "time", &QTimeEdit::timeChanged, manager, property);
 }

@@ -139,7 +139,7 @@ private slots:
         done = true;
         reader.join();
         QVERIFY(!missed);
-        QVERIFY(!PX::getObject<IConfigurationPage>());
+        QVERIFY(!PX::getObject<NotePage>());
     }
 
     void closingLetsGoBeforeTheNextEditorStarts()

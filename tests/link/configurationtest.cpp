@@ -6,8 +6,8 @@
 #include "tests/support/trees.h"
 #include "vornkit/vornkit.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 using Type = BenchSettings::Type;
@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, command);
         QVERIFY(openConfiguration());
         type(label, keys);
-        QTRY_COMPARE(m_rig->radar.commands.last(), command);
+        QTRY_COMPARE(m_rig->radar.commandsOf("SET"), QStringList{command});
     }
 
     void quickEditsLeaveTheLastValues()
@@ -238,7 +238,9 @@ private:
     void type(const QString &label, const QString &keys)
     {
         QWidget *editor = edit(label);
-        if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor))
+        if (auto *timeEdit = qobject_cast<QTimeEdit *>(editor))
+            timeEdit->setSelectedSection(QTimeEdit::HourSection);
+        else if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor))
             spinBox->selectAll();
         QTest::keyClicks(editor, keys);
         QTest::keyClick(editor, Qt::Key_Return);
