@@ -20,6 +20,9 @@
 #include "projects/pawnsettingspage.h"
 #include "projects/projectsmanager.h"
 #include "projects/projectswindow.h"
+#include "remote/remotedevices.h"
+#include "remote/remotelistdialog.h"
+#include "remote/tcpaccess.h"
 #include "status/activitymanager.h"
 #include "status/connectionmanager.h"
 #include "toolwindowmanager.h"
@@ -62,6 +65,7 @@ struct Workbench::Private {
 
     void addTextEditing();
     void addProjectSupport();
+    void addRemoteAccess();
     void addApplicationCommands();
 
     std::vector<std::unique_ptr<QObject>> services;
@@ -102,6 +106,17 @@ void Workbench::Private::addProjectSupport()
     connect(core, &Core::coreClosing, projects, &ProjectsManager::closeAllProjects);
 }
 
+void Workbench::Private::addRemoteAccess()
+{
+    auto *access = publish<TcpAccess>();
+    auto *devices = publish<RemoteDevices>(core->dataPath() + "/remote-devices.xml");
+    connect(core, &Core::coreOpened, devices, &RemoteDevices::restore);
+
+    QAction *manage = actions->addAction("APX_A_TOOLS_REMOTE", tr("&Remote Radars..."), GroupId::toolsDevices);
+    connect(manage, &QAction::triggered, window,
+            [this, devices, access] { RemoteListDialog(devices, access, window).exec(); });
+}
+
 void Workbench::Private::addApplicationCommands()
 {
     QAction *quit = actions->addAction("APX_A_FILE_QUIT", tr("&Quit"), GroupId::fileQuit, tr("Ctrl+Q"));
@@ -130,6 +145,7 @@ Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
     d->publish<MapManager>();
     d->addTextEditing();
     d->addProjectSupport();
+    d->addRemoteAccess();
 
     d->window->setCloseCheck([this] { return d->editors->settleUnsavedChanges(); });
     d->addApplicationCommands();

@@ -13,7 +13,7 @@ class ICommsChannel : public IInterface
 {
 public:
     enum CommsError { ConnectFailed = 0, ConnectionLost = 2 };
-    enum Type { UsbHid = 0, Simulator = 1, Bluetooth = 2 };
+    enum Type { UsbHid = 0, Simulator = 1, Bluetooth = 2, Network = 3 };
 
     virtual QString id() const = 0;
     virtual bool isAvailable() const = 0;

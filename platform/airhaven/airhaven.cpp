@@ -50,7 +50,8 @@ void Airhaven::reportArrival(const BluetoothDevice &device)
 {
     if (d->everSeen.contains(device.deviceAddress())) {
         emit deviceUpdated(device);
-        emit deviceInRange(device.deviceAddress());
+        if (device.announceFlag())
+            emit deviceInRange(device.deviceAddress());
     } else {
         d->everSeen.insert(device.deviceAddress());
         emit deviceAdded(device);

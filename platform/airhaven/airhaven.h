@@ -23,7 +23,7 @@ public:
     void discoverDevices();
 
 signals:
-    /// Once for each address. A device that returns is updated and in range.
+    /// Once for each address. A device that returns is updated and, if it is paired, in range.
     void deviceAdded(BluetoothDevice device);
     void deviceUpdated(BluetoothDevice device);
     void deviceRemoved(QString address);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+
+/// A day of a village street as a VornX log, with rush hours on working days. The same day always gives the same log.
+QByteArray madeUpLog(QDate day);

@@ -1,0 +1,76 @@
+// bench-radar: a radar for trying the workbench without one, behind a TCP port of the loopback address.
+
+#include "benchcalendar.h"
+#include "benchfiles.h"
+#include "benchgps.h"
+#include "benchlightsensor.h"
+#include "benchliveview.h"
+#include "benchprovisioning.h"
+#include "benchserver.h"
+#include "madeuplog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <sys/signalfd.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int daysOfLogs = 28;
+
+void equip(BenchRadar &radar)
+{
+    radar.module<BenchCalendar>();
+    radar.module<BenchGps>();
+    radar.module<BenchLightSensor>();
+    radar.module<BenchLiveView>().traffic = true;
+    radar.module<BenchProvisioning>();
+    for (int age = 1; age <= daysOfLogs; ++age) {
+        const QDate day = QDate::currentDate().addDays(-age);
+        radar.module<BenchFiles>().addLog(day.toString("'Log-'yyyy-MM-dd'.txt'"), madeUpLog(day));
+    }
+}
+
+/// Ends the program through its destructors, which remove the radar's temporary folders.
+void quitOnSignals(QCoreApplication &application)
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int number : {SIGHUP, SIGINT, SIGTERM})
+        sigaddset(&ending, number);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    auto *notifier = new QSocketNotifier(signalfd(-1, &ending, SFD_CLOEXEC), QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    quitOnSignals(application);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("A made-up Vorn radar on 127.0.0.1. Add it under Tools, Remote Radars.");
+    parser.addHelpOption();
+    parser.addOption({"port", "The TCP port, 4680 by default. 0 picks a free one.", "number", "4680"});
+    parser.process(application);
+    bool isPort = false;
+    const quint16 port = parser.value("port").toUShort(&isPort);
+    if (!isPort || !parser.positionalArguments().isEmpty())
+        parser.showHelp(EXIT_FAILURE);
+
+    BenchRadar radar;
+    equip(radar);
+    BenchServer server(radar);
+    if (!server.listen(QHostAddress::LocalHost, port)) {
+        QTextStream(stderr) << "Cannot listen on port " << port << ": " << server.errorString() << Qt::endl;
+        return EXIT_FAILURE;
+    }
+    QTextStream(stdout) << "Listening on 127.0.0.1:" << server.serverPort() << Qt::endl;
+    return application.exec();
+}
