@@ -12,5 +12,5 @@ QList<IDeviceTool *> DeviceInformationToolFactory::createTools(IDevice *device, 
 {
     if (!supports(device, protocol))
         return {};
-    return {new DeviceInformationTool(device)};
+    return {new DeviceInformationTool(device, this)};
 }

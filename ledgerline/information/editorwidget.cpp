@@ -187,11 +187,15 @@ EditorWidget::EditorWidget(IDevice *device, QWidget *parent)
     for (QLineEdit *edit : d->fields.keys())
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { d->onEditingFinished(edit); });
 
-    // A record that could not be read may well hold a position.
-    if (d->mapView && record.valid && !hasPosition(record))
+    if (!d->mapView)
+        return;
+    d->centreMapOnStoredPosition();
+    // The view selects the device's pin when its record is written. Nothing is lost if writing the same value fails.
+    // A record that could not be read is left alone, since it may well hold a position.
+    if (hasPosition(record))
+        d->database->updateField(record.id, RecordType::Device, longitudeField, record.longitude);
+    else if (record.valid)
         setPosition(d->mapView->mapExtent(degrees).center());
-    else
-        d->centreMapOnStoredPosition();
 }
 
 EditorWidget::~EditorWidget()

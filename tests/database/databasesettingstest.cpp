@@ -70,7 +70,7 @@ private:
     QLineEdit *field(const char *name) const { return find<QLineEdit>(name); }
     QString label(const char *name) const { return find<QLabel>(name)->text(); }
     bool notesUnreachableStore() const { return !find<QLabel>("passwordNote")->isHidden(); }
-    static IConfigurationPage *page() { return PX::getObject<IConfigurationPage>(); }
+    static IConfigurationPage *page() { return PX::getObject<ledgerline::ConfigurationPage>(); }
 
     QTemporaryDir m_folder;
     ServiceProcess m_bus;

@@ -1,10 +1,13 @@
+#include "geoshelf/geoshelf.h"
 #include "interfaces/host/ieditormanager.h"
 #include "interfaces/idevicetool.h"
 #include "interfaces/idevicetoolfactory.h"
 #include "interfaces/ieditor.h"
+#include "interfaces/imapview.h"
 #include "ledgerline/database/devicesdatabase.h"
 #include "ledgerline/information/position.h"
 #include "ledgerline/ledgerline.h"
+#include "tests/map/mapfiles.h"
 #include "tests/radar/benchgps.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/dialogs.h"
@@ -12,6 +15,7 @@
 #include "tests/support/testworkbench.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -31,10 +35,15 @@ bool runSql(const QString &statement)
     return QSqlQuery(QSqlDatabase::database("local_devices")).exec(statement);
 }
 
+QString toText(const QPointF &position)
+{
+    return formatDegrees(position.y()) + " " + formatDegrees(position.x());
+}
+
 QString storedPosition()
 {
     const DeviceRecord record = database()->device(deviceId);
-    return formatDegrees(record.latitude) + " " + formatDegrees(record.longitude);
+    return toText({record.longitude, record.latitude});
 }
 
 bool storePosition(double latitude, double longitude)
@@ -63,6 +72,27 @@ void enter(const QString &name, const QString &text)
     field(name)->clear();
     field(name)->insert(text);
     QTest::keyClick(field(name), Qt::Key_Return);
+}
+
+QWidget *mapWidget()
+{
+    return editor()->widget()->findChild<QLayout *>("mapLayout")->itemAt(0)->widget();
+}
+
+QString mapCentre()
+{
+    return toText(qobject_cast<IMapView *>(mapWidget())->viewCentre(CartoType::TCoordType::Degrees));
+}
+
+/// Leaves the left button down.
+void dragMap()
+{
+    const QPoint start = mapWidget()->rect().center();
+    QTest::mousePress(mapWidget(), Qt::LeftButton, {}, start);
+    for (const int step : {20, 40}) {
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(step, step), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(mapWidget(), &move);
+    }
 }
 
 void closePage()
@@ -98,10 +128,17 @@ private slots:
     void reportsAnEditThatWasNotSaved_data();
     void reportsAnEditThatWasNotSaved();
 
+    void openingKeepsAStoredPosition_data();
+    void openingKeepsAStoredPosition();
+    void openingGivesTheMapsCentreToARadarWithoutPosition();
+    void dragIsStoredOnceAtTheRelease();
+    void mapFollowsTheFieldsAndReturnsAfterAFailedWrite();
+
 private:
+    enum class Map { None, SampleTown };
+
     /// Plugs in a radar without a GPS module, whose record is named "Radar 7".
-    template <typename... MoreComponents>
-    void start();
+    void start(Map map = Map::None);
     bool editorHoldsChannel() const { return m_rig->device()->commsChannel()->isClaimedBy(editor()->object()); }
 
     std::unique_ptr<TestWorkbench> m_workbench;
@@ -111,12 +148,12 @@ private:
     QStringList m_changes;
 };
 
-template <typename... MoreComponents>
-void DeviceInformationTest::start()
+void DeviceInformationTest::start(Map map)
 {
-    if (!m_workbench)
-        m_workbench = std::make_unique<TestWorkbench>();
-    m_workbench->start<Ledgerline, MoreComponents...>();
+    m_workbench = std::make_unique<TestWorkbench>();
+    if (map == Map::SampleTown)
+        QVERIFY(writeFile(installedMap(m_workbench->dataPath(), "town.ctm1"), readFile(sampleTown())));
+    m_workbench->start<Ledgerline, Geoshelf>();
     DeviceRecord record;
     record.id = deviceId;
     record.name = "Radar 7";
@@ -234,17 +271,20 @@ void DeviceInformationTest::leavesABusyChannelAlone()
 
 void DeviceInformationTest::offersTheGpsPosition_data()
 {
+    QTest::addColumn<bool>("withMap");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("position");
-    QTest::newRow("yes") << true << "52.249590 -1.421658";
-    QTest::newRow("no") << false << "10.000000 20.000000";
+    QTest::newRow("yes") << true << true << "52.249590 -1.421658";
+    QTest::newRow("yes, without a map") << false << true << "52.249590 -1.421658";
+    QTest::newRow("no") << true << false << "10.000000 20.000000";
 }
 
 void DeviceInformationTest::offersTheGpsPosition()
 {
+    QFETCH(bool, withMap);
     QFETCH(bool, accepted);
     QFETCH(QString, position);
-    start();
+    start(withMap ? Map::SampleTown : Map::None);
     QVERIFY(storePosition(10, 20));
     m_rig->radar.module<BenchGps>();
     m_rig->radar.faults.fragmentSize = 7;
@@ -255,6 +295,8 @@ void DeviceInformationTest::offersTheGpsPosition()
     QVERIFY(!editorHoldsChannel());
     QCOMPARE(storedPosition(), position);
     QCOMPARE(shownPosition(), position);
+    if (withMap)
+        QCOMPARE(mapCentre(), position);
 }
 
 void DeviceInformationTest::survivesLosingTheRadarDuringTheQuestion()
@@ -364,6 +406,81 @@ void DeviceInformationTest::reportsAnEditThatWasNotSaved()
     QTRY_COMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.first().contains(reason), qPrintable(boxes.texts.first()));
     QCOMPARE(field("name")->text(), "Radar 7");
+}
+
+void DeviceInformationTest::openingKeepsAStoredPosition_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::newRow("in town") << QPointF(-1.421701, 52.249599);
+    QTest::newRow("outside the map") << QPointF(151.209296, -33.868821);
+    QTest::newRow("beyond the projection") << QPointF(180, 89.999999);
+}
+
+void DeviceInformationTest::openingKeepsAStoredPosition()
+{
+    QFETCH(QPointF, position);
+    start(Map::SampleTown);
+    QVERIFY(storePosition(position.y(), position.x()));
+    for (const QSize size : {QSize(640, 480), QSize(1301, 777)}) {
+        m_changes.clear();
+        m_tool->open();
+        m_workbench->window()->resize(size);
+        m_workbench->window()->grab();
+        QCOMPARE(shownPosition(), toText(position));
+        QVERIFY(!field("latitude")->isEnabled() && !field("longitude")->isEnabled());
+
+        // The view is locked.
+        dragMap();
+        QTest::mouseRelease(mapWidget(), Qt::LeftButton);
+        closePage();
+        QCOMPARE(m_changes, {toText(position)});
+    }
+}
+
+void DeviceInformationTest::openingGivesTheMapsCentreToARadarWithoutPosition()
+{
+    start(Map::SampleTown);
+    m_tool->open();
+    const QRectF town = qobject_cast<IMapView *>(mapWidget())->mapExtent(CartoType::TCoordType::Degrees);
+    QCOMPARE(m_changes, {toText(town.center())});
+    QCOMPARE(shownPosition(), toText(town.center()));
+}
+
+void DeviceInformationTest::dragIsStoredOnceAtTheRelease()
+{
+    start(Map::SampleTown);
+    m_tool->open();
+    const QString before = m_changes.takeFirst();
+    QTest::keyClick(mapWidget(), Qt::Key_Shift);
+    QVERIFY(field("latitude")->isEnabled() && field("longitude")->isEnabled());
+
+    dragMap();
+    QVERIFY(shownPosition() != before);
+    QTest::mouseClick(mapWidget(), Qt::RightButton);
+    QCOMPARE(storedPosition(), before);
+    QTest::mouseRelease(mapWidget(), Qt::LeftButton);
+    QCOMPARE(m_changes, {mapCentre()});
+    QCOMPARE(shownPosition(), mapCentre());
+}
+
+void DeviceInformationTest::mapFollowsTheFieldsAndReturnsAfterAFailedWrite()
+{
+    start(Map::SampleTown);
+    m_tool->open();
+    QTest::keyClick(mapWidget(), Qt::Key_Shift);
+    enter("latitude", "52.25");
+    enter("longitude", "-1.42");
+    const QString typed = "52.250000 -1.420000";
+    QCOMPARE(storedPosition(), typed);
+    QCOMPARE(mapCentre(), typed);
+
+    QVERIFY(runSql("PRAGMA query_only=1"));
+    const MessageBoxes boxes;
+    dragMap();
+    QTest::mouseRelease(mapWidget(), Qt::LeftButton);
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(shownPosition(), typed);
+    QCOMPARE(mapCentre(), typed);
 }
 
 WORKBENCH_TEST_MAIN(DeviceInformationTest)

@@ -68,7 +68,9 @@ void MariaDbServer::startClient(QProcess &client, const QString &statements) con
 QStringList MariaDbServer::storageArguments() const
 {
     QStringList arguments = {"--no-defaults", "--datadir=" + m_folder.filePath("data"), "--tmpdir=" + m_folder.path(),
-                             "--innodb-log-file-size=8M"};
+                             "--innodb-log-file-size=8M",
+                             // A busy disk must not make the server look silent.
+                             "--debug-no-sync", "--innodb-flush-method=nosync"};
     if (geteuid() == 0)
         arguments.append("--user=root");
     return arguments;
