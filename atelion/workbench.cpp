@@ -10,6 +10,7 @@
 #include "editors/texteditorfactory.h"
 #include "filetypemanager.h"
 #include "interfaces/host/actionids.h"
+#include "interfaces/idebugger.h"
 #include "mainwindow.h"
 #include "mapmanager.h"
 #include "platform/plexium/applicationservices.h"
@@ -23,6 +24,10 @@
 #include "remote/remotedevices.h"
 #include "remote/remotelistdialog.h"
 #include "remote/tcpaccess.h"
+#include "simulator/simulator.h"
+#include "simulator/simulatorwindow.h"
+#include "simulator/targetsimulator.h"
+#include "simulator/virtualuart.h"
 #include "status/activitymanager.h"
 #include "status/connectionmanager.h"
 #include "toolwindowmanager.h"
@@ -66,6 +71,7 @@ struct Workbench::Private {
     void addTextEditing();
     void addProjectSupport();
     void addRemoteAccess();
+    void addSimulator();
     void addApplicationCommands();
 
     std::vector<std::unique_ptr<QObject>> services;
@@ -78,6 +84,7 @@ struct Workbench::Private {
     ToolWindowManager *toolWindows = nullptr;
     EditorManager *editors = nullptr;
     FileTypeManager *fileTypes = nullptr;
+    IToolWindow *simulatorWindow = nullptr;
 };
 
 void Workbench::Private::addTextEditing()
@@ -117,6 +124,17 @@ void Workbench::Private::addRemoteAccess()
             [this, devices, access] { RemoteListDialog(devices, access, window).exec(); });
 }
 
+void Workbench::Private::addSimulator()
+{
+    auto *simulator = publish<Simulator>();
+    auto *target = publish<TargetSimulator>();
+    auto *uart = publish<VirtualUart>();
+    simulatorWindow =
+        toolWindows->addToolWindow("Simulator", tr("Simulator"), new SimulatorWindow(simulator, target, uart),
+                                   QSize(320, 400), IToolWindowManager::Hidden, IToolWindowManager::Right);
+    toolWindows->addViewCommand(simulatorWindow, GroupId::viewSecond);
+}
+
 void Workbench::Private::addApplicationCommands()
 {
     QAction *quit = actions->addAction("APX_A_FILE_QUIT", tr("&Quit"), GroupId::fileQuit, tr("Ctrl+Q"));
@@ -146,6 +164,7 @@ Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
     d->addTextEditing();
     d->addProjectSupport();
     d->addRemoteAccess();
+    d->addSimulator();
 
     d->window->setCloseCheck([this] { return d->editors->settleUnsavedChanges(); });
     d->addApplicationCommands();
@@ -186,6 +205,8 @@ void Workbench::start()
     for (const auto &component : d->components)
         component->initialize(QCoreApplication::arguments());
     emit d->core->coreOpened();
+    for (IDebugger *debugger : PX::getObjects<IDebugger>())
+        connect(debugger->object(), SIGNAL(started()), d->simulatorWindow->object(), SLOT(show()));
 
     d->window->restoreLayout();
     d->window->show();

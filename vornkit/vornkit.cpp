@@ -1,16 +1,23 @@
 #include "vornkit.h"
 
+#include "interfaces/host/actionids.h"
+#include "interfaces/host/iactionmanager.h"
 #include "interfaces/host/ibuildsupport.h"
 #include "interfaces/host/icore.h"
 #include "interfaces/host/ieditormanager.h"
 #include "interfaces/host/ifiletypemanager.h"
 #include "interfaces/host/iprojectsmanager.h"
+#include "interfaces/host/isimulator.h"
+#include "interfaces/host/itoolwindowmanager.h"
+#include "logging.h"
 #include "platform/flashhaven/flashhaven.h"
 #include "platform/plexium/applicationservices.h"
 #include "vornkit/apps/parameters/vornparameterseditorfactory.h"
 #include "vornkit/apps/parameters/vornsettingsparser.h"
 #include "vornkit/apps/project/newprojectwizardpage.h"
 #include "vornkit/apps/project/vorncodeproject.h"
+#include "vornkit/apps/simulator/virtualdevicewidget.h"
+#include "vornkit/apps/simulator/vornsimulatordebugger.h"
 #include "vornkit/core/calibration/displaycalibrationformatter.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
 #include "vornkit/core/devices/vorndeviceselectiondialog.h"
@@ -22,25 +29,38 @@
 #include "vornkit/transfer/logs/vornxtrafficcountadaptor.h"
 #include "vornkit/transfer/signalviewer/signalviewertoolfactory.h"
 
+#include <QAction>
+#include <QPointer>
+
 /// The objects that the component comes back to. Like all that it publishes, they are its children.
 struct Vornkit::Private {
     VornDeviceFactory *deviceFactory = nullptr;
     VornParametersEditorFactory *parametersEditorFactory = nullptr;
+    VornSimulatorDebugger *simulatorDebugger = nullptr;
+    /// These two are part of the host's main window.
+    QPointer<VirtualDeviceWidget> virtualDeviceWidget;
+    IToolWindow *virtualControlsWindow = nullptr;
 };
 
 Vornkit::Vornkit()
     : d(std::make_unique<Private>())
 {}
 
-Vornkit::~Vornkit() = default;
+Vornkit::~Vornkit()
+{
+    Vornkit::finalize({});
+    delete d->virtualDeviceWidget;
+}
 
 void Vornkit::initialize(const QStringList &)
 {
     d->deviceFactory = new VornDeviceFactory(this);
     d->parametersEditorFactory = new VornParametersEditorFactory(this);
+    d->simulatorDebugger = new VornSimulatorDebugger(this);
 
     addContentObject(d->parametersEditorFactory);
     addContentObject(d->deviceFactory);
+    addContentObject(d->simulatorDebugger);
     addContentObject(new DravoTrafficCountAdaptor(this));
     addContentObject(new VornXTrafficCountAdaptor(this));
     addContentObject(new VornATrafficCountAdaptor(this));
@@ -54,6 +74,18 @@ void Vornkit::initialize(const QStringList &)
         connect(core->object(), SIGNAL(coreOpened()), this, SLOT(onCoreOpened()));
 
     Flashhaven().test();
+}
+
+void Vornkit::finalize(const QStringList &)
+{
+    // The simulator thread searches the object pool, so it must end before any component is destroyed.
+    if (d->simulatorDebugger)
+        d->simulatorDebugger->stop();
+}
+
+VirtualDeviceWidget *Vornkit::virtualDeviceWidget() const
+{
+    return d->virtualDeviceWidget;
 }
 
 void Vornkit::onCoreOpened()
@@ -71,6 +103,7 @@ void Vornkit::onCoreOpened()
                                     SLOT(openCalendarFile(QString, QVariantMap)), IFileTypeManager::Reporter::Handler);
     }
     d->parametersEditorFactory->registerActions();
+    addVirtualControls();
 }
 
 QList<QVariantMap> Vornkit::addNewProjectWizardPages(QVariantMap *creationMap, QWizard *wizard)
@@ -128,4 +161,33 @@ bool Vornkit::openCalendarFile(const QString &fileName, const QVariantMap &)
             CalendarEditorDialog::run(device, fileName);
     }
     return !devices.isEmpty();
+}
+
+void Vornkit::addVirtualControls()
+{
+    const auto *simulator = PX::getObject<ISimulator>();
+    qCDebug(vornkitLog) << "simulator:" << simulator;
+    auto *toolWindows = PX::getObject<IToolWindowManager>();
+    if (!simulator || !toolWindows)
+        return;
+
+    const QString title = tr("Virtual Vorn Controls");
+    d->virtualDeviceWidget = new VirtualDeviceWidget;
+    d->virtualControlsWindow =
+        toolWindows->addToolWindow("VornkitVirtualVorn", title, d->virtualDeviceWidget, QSize(300, 100),
+                                   IToolWindowManager::Hidden, IToolWindowManager::Left);
+
+    if (auto *actions = PX::getObject<IActionManager>()) {
+        auto *action = new QAction(title, this);
+        ICommand *command = actions->registerAction(action, "vornkit.virtualVornControls", globalContext);
+        command->setDefaultKeySequence(QKeySequence(tr("Ctrl+Shift+K")));
+        actions->actionContainer(MenuId::view)->addCommand(command, GroupId::viewSecond);
+        connect(action, &QAction::triggered, this, &Vornkit::onVirtualVornControlsTriggered);
+    }
+}
+
+void Vornkit::onVirtualVornControlsTriggered()
+{
+    if (auto *toolWindows = PX::getObject<IToolWindowManager>())
+        toolWindows->showToolWindow(d->virtualControlsWindow);
 }

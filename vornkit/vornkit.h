@@ -8,6 +8,7 @@
 #include <memory>
 
 class QWizard;
+class VirtualDeviceWidget;
 
 /// The component of the Vorn radar family: creates and publishes its services, and opens its files for the host.
 /// Lives on the GUI thread.
@@ -23,6 +24,10 @@ public:
     QString buildDate() const override { return "Tue Oct 13 15:46:51 2020"; }
     QString metadata() const override { return readMetadata(); }
     void initialize(const QStringList &arguments) override;
+    void finalize(const QStringList &arguments) override;
+
+    /// Null before the core is open, and when the host has no simulator. The simulator thread may ask too.
+    VirtualDeviceWidget *virtualDeviceWidget() const;
 
 public slots:
     QList<QVariantMap> addNewProjectWizardPages(QVariantMap *creationMap, QWizard *wizard);
@@ -35,8 +40,11 @@ public slots:
 
 private slots:
     void onCoreOpened();
+    void onVirtualVornControlsTriggered();
 
 private:
+    void addVirtualControls();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

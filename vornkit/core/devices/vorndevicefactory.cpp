@@ -5,6 +5,7 @@
 #include "radaridentity.h"
 #include "vornbluetoothdevice.h"
 #include "vornhiddevice.h"
+#include "vornkit/apps/simulator/vornsimulatordevice.h"
 #include "vornkit/core/remote/vornremotedevice.h"
 #include "vornkit/logging.h"
 
@@ -24,6 +25,8 @@ struct VornDeviceFactory::Private {
     /// By USB path or Bluetooth address.
     QMap<QString, IDevice *> listed;
     std::vector<std::unique_ptr<LocalDevice>> everListed;
+    /// A child of the factory; null while no simulation runs.
+    VornSimulatorDevice *simulated = nullptr;
 
     IDevice *list(const QString &key, std::unique_ptr<LocalDevice> device)
     {
@@ -67,7 +70,10 @@ QString VornDeviceFactory::id() const
 
 QList<IDevice *> VornDeviceFactory::devices() const
 {
-    return d->listed.values();
+    QList<IDevice *> devices = d->listed.values();
+    if (d->simulated)
+        devices.append(d->simulated);
+    return devices;
 }
 
 QList<QVariantMap> VornDeviceFactory::remoteDeviceTypes() const
@@ -78,6 +84,27 @@ QList<QVariantMap> VornDeviceFactory::remoteDeviceTypes() const
 IDevice *VornDeviceFactory::createRemoteDevice(const QString &, const QString &id)
 {
     return new VornRemoteDevice(this, id);
+}
+
+void VornDeviceFactory::startSimulator(const QVariantMap &settings)
+{
+    stopSimulator();
+    d->simulated = new VornSimulatorDevice(this);
+    d->simulated->setParent(this);
+    d->simulated->requestCommsChannel(nullptr, nullptr);
+    d->simulated->start(settings);
+    emit deviceConnected(d->simulated);
+}
+
+void VornDeviceFactory::stopSimulator()
+{
+    VornSimulatorDevice *device = std::exchange(d->simulated, nullptr);
+    if (!device)
+        return;
+    device->close();
+    device->stop();
+    emit deviceDisconnected(device);
+    device->deleteLater();
 }
 
 void VornDeviceFactory::onUsbDeviceAdded(USBDevice *record)

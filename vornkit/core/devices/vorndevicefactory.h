@@ -31,6 +31,11 @@ public:
     QList<QVariantMap> remoteDeviceTypes() const override;
     IDevice *createRemoteDevice(const QString &type, const QString &id) override;
 
+    /// Ends an earlier simulation first. The run settings are used by reference until the simulation stops.
+    void startSimulator(const QVariantMap &settings);
+    /// Unlike a radar, the simulated device is deleted once it has left the list.
+    void stopSimulator();
+
 signals:
     void deviceConnected(IDevice *device) override;
     void deviceDisconnected(IDevice *device) override;
