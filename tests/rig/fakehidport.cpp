@@ -27,8 +27,6 @@ struct hid_device_ {
 namespace {
 
 constexpr int maximumPayload = 63;
-/// Reads time out early, so that closing a channel does not cost each test a second.
-constexpr int longestReadMs = 10;
 
 /// Guards the list of ports and every port's state.
 QMutex mutex;
@@ -140,7 +138,7 @@ int hid_read_timeout(hid_device *device, unsigned char *data, size_t length, int
         return -1;
     }
     if (state.reports.isEmpty())
-        state.reportQueued.wait(&mutex, std::min(milliseconds, longestReadMs));
+        state.reportQueued.wait(&mutex, std::min(milliseconds, FakeHidPort::longestReadMs));
     if (state.reports.isEmpty())
         return 0;
     const QByteArray report = state.reports.dequeue().left(int(length));

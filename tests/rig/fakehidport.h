@@ -26,6 +26,9 @@ public:
     int failedReads() const;
     int openHandles() const;
 
+    /// Reads time out early, so that closing a channel does not cost each test a second.
+    static inline int longestReadMs = 10;
+
     struct State;
 
 signals:
