@@ -31,6 +31,10 @@
 #include "status/activitymanager.h"
 #include "status/connectionmanager.h"
 #include "toolwindowmanager.h"
+#include "updates/networkaccessmanagerwrapper.h"
+#include "updates/updatechecker.h"
+#include "updates/updateinfomanager.h"
+#include "updates/updatesettingspage.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,6 +76,7 @@ struct Workbench::Private {
     void addProjectSupport();
     void addRemoteAccess();
     void addSimulator();
+    void addUpdateServices();
     void addApplicationCommands();
 
     std::vector<std::unique_ptr<QObject>> services;
@@ -149,6 +154,14 @@ void Workbench::Private::addApplicationCommands()
     connect(about, &QAction::triggered, window, [this] { AboutDialog(window).exec(); });
 }
 
+void Workbench::Private::addUpdateServices()
+{
+    publish<NetworkAccessManagerWrapper>();
+    publish<UpdateInfoManager>();
+    publish<UpdateSettingsPage>();
+    publish<UpdateChecker>(actions);
+}
+
 Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
     : d(std::make_unique<Private>())
 {
@@ -165,6 +178,7 @@ Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
     d->addProjectSupport();
     d->addRemoteAccess();
     d->addSimulator();
+    d->addUpdateServices();
 
     d->window->setCloseCheck([this] { return d->editors->settleUnsavedChanges(); });
     d->addApplicationCommands();

@@ -130,6 +130,12 @@ public:
     bool isInFlight() const { return m_options.oneCommandAtATime && m_stage != Stage::Idle; }
     /// The holder has dealt with the reply.
     void finishCommand() { m_stage = Stage::Idle; }
+    /// What takeReply() gave was not the reply, which is still to come.
+    void keepWaiting()
+    {
+        if (m_stage == Stage::HandlingReply)
+            m_stage = Stage::AwaitingReply;
+    }
 
     /// Stops waiting for a reply and drops the part of it that has come.
     void abandon()

@@ -21,6 +21,9 @@
 #include "vornkit/core/calibration/displaycalibrationformatter.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
 #include "vornkit/core/devices/vorndeviceselectiondialog.h"
+#include "vornkit/core/firmware/vornfirmwareupdate.h"
+#include "vornkit/core/properties/vorntoolfactory.h"
+#include "vornkit/core/provisioning/bundleprovisioning.h"
 #include "vornkit/core/remote/vornremotedevicefactory.h"
 #include "vornkit/transfer/calendar/calendareditordialog.h"
 #include "vornkit/transfer/calendar/calendareditortoolfactory.h"
@@ -65,10 +68,12 @@ void Vornkit::initialize(const QStringList &)
     addContentObject(new VornXTrafficCountAdaptor(this));
     addContentObject(new VornATrafficCountAdaptor(this));
     addContentObject(new DisplayCalibrationFormatter(this));
+    addContentObject(new VornToolFactory(this));
     addContentObject(new VornSettingsParser(this));
     addContentObject(new VornRemoteDeviceFactory(this));
     addContentObject(new SignalViewerToolFactory(this));
     addContentObject(new CalendarEditorToolFactory(this));
+    addContentObject(new VornFirmwareUpdate(this));
 
     if (auto *core = PX::getObject<ICore>())
         connect(core->object(), SIGNAL(coreOpened()), this, SLOT(onCoreOpened()));
@@ -97,6 +102,9 @@ void Vornkit::onCoreOpened()
             fileTypes->registerProjectWizard(this, SLOT(addNewProjectWizardPages(QVariantMap*,QWizard*)),
                                                         SLOT(newProject(QVariantMap)));
         }
+        fileTypes->registerFileType(".VornProvisioningBundle", tr("Vorn Provisioning Bundle"), this,
+                                    SLOT(openProvisioningBundle(QString, QVariantMap)),
+                                         IFileTypeManager::Reporter::Handler);
         fileTypes->registerFileType(".VornParameters", tr("Vorn Parameters"), this,
                                     SLOT(openVornParameters(QString, QVariantMap)));
         fileTypes->registerFileType(".MorvaneCalendar", tr("Morvane Calendar File"), this,
@@ -140,6 +148,12 @@ bool Vornkit::openProject(const QString &fileName, const QVariantMap &)
     }
     projects->activateProject(project);
     return true;
+}
+
+bool Vornkit::openProvisioningBundle(const QString &fileName, const QVariantMap &)
+{
+    BundleProvisioning::openBundle(fileName, *d->deviceFactory, this);
+    return false;
 }
 
 bool Vornkit::openVornParameters(const QString &fileName, const QVariantMap &)

@@ -33,6 +33,8 @@ public slots:
     QList<QVariantMap> addNewProjectWizardPages(QVariantMap *creationMap, QWizard *wizard);
     void newProject(const QVariantMap &creationMap);
     bool openProject(const QString &fileName, const QVariantMap &arguments);
+    /// Always false: the provisioning reports for itself, and may outlast the call.
+    bool openProvisioningBundle(const QString &fileName, const QVariantMap &arguments);
     bool openVornParameters(const QString &fileName, const QVariantMap &arguments);
     /// False when there is no radar to prepare the calendar for.
     bool openCalendarFile(const QString &fileName, const QVariantMap &arguments);

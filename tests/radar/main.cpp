@@ -5,6 +5,7 @@
 #include "benchgps.h"
 #include "benchlightsensor.h"
 #include "benchliveview.h"
+#include "benchproperties.h"
 #include "benchprovisioning.h"
 #include "benchserver.h"
 #include "madeuplog.h"
@@ -28,6 +29,7 @@ void equip(BenchRadar &radar)
     radar.module<BenchGps>();
     radar.module<BenchLightSensor>();
     radar.module<BenchLiveView>().traffic = true;
+    radar.module<BenchProperties>();
     radar.module<BenchProvisioning>();
     for (int age = 1; age <= daysOfLogs; ++age) {
         const QDate day = QDate::currentDate().addDays(-age);

@@ -54,13 +54,13 @@ std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant
     return answer;
 }
 
-bool activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity, const QString &application)
+std::optional<QString> activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                                           const QString &application)
 {
     const QPointer<QObject> channelAlive = channel->object();
     const QPointer<QObject> sender = claimant;
-    if (!exchangeCommand(channel, claimant, activity, "ACTIVATEAPP " + application))
-        return false;
-    if (channelAlive)
+    const auto answer = exchangeCommand(channel, claimant, activity, "ACTIVATEAPP " + application);
+    if (answer && channelAlive)
         emit channel->message(sender, "virtualMachineRestarted", {});
-    return true;
+    return answer;
 }

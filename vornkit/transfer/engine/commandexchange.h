@@ -18,6 +18,6 @@ bool fitsCommandLine(const QString &text);
 std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant, const QString &activity,
                                        const QString &command);
 
-/// Has the radar start an application, and tells the channel's other users. False when the command was not sent.
-bool activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
-                         const QString &application);
+/// Has the radar start an application, and tells the channel's other users. Answers as exchangeCommand() does.
+std::optional<QString> activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                                           const QString &application);
