@@ -12,8 +12,9 @@ namespace {
 
 using Type = ParceloMessageType;
 
-/// Goes on rising across files and transfers. A file's blocks are consecutive because one sender runs at a time.
-std::atomic<quint32> nextBlockNumber = 0;
+/// Block numbers go on rising across files and transfers. A sender starts from here but counts on by itself: a file's
+/// blocks must be consecutive even while another radar is being served.
+std::atomic<quint32> blocksEverSent = 0;
 
 } // namespace
 
@@ -21,6 +22,7 @@ ParceloSender::ParceloSender(ParceloLink &link, ParceloTransferUpdater &updater,
     : m_link(link)
     , m_updater(updater)
     , m_files(files)
+    , m_nextBlockNumber(blocksEverSent)
 {}
 
 bool ParceloSender::run()
@@ -76,7 +78,7 @@ void ParceloSender::offerFile()
         return;
     }
     m_fileSize = quint32(m_file.size());
-    sendControl({Type::FileHeader, {m_fileSize, nextBlockNumber, Parcelo::maxBlockSize}, name}, State::AwaitingReady);
+    sendControl({Type::FileHeader, {m_fileSize, m_nextBlockNumber, Parcelo::maxBlockSize}, name}, State::AwaitingReady);
 }
 
 bool ParceloSender::offerNextFile()
@@ -132,7 +134,8 @@ std::optional<ParceloMessage> ParceloSender::readBlock(quint32 slot)
         return {};
     m_remaining -= length;
     m_exhausted = m_remaining == 0;
-    return ParceloMessage{Type::DataBlock, {nextBlockNumber++, slot}, data};
+    ++blocksEverSent;
+    return ParceloMessage{Type::DataBlock, {m_nextBlockNumber++, slot}, data};
 }
 
 void ParceloSender::handle(const ParceloMessage &message)
