@@ -110,7 +110,6 @@ int main(int argc, char **argv)
     const QApplication application(argc, argv);
     TestWorkbench workbench;
     const QString mapFile = installedMap(workbench.dataPath(), "bench.ctm1");
-    QDir().mkpath(QFileInfo(mapFile).path());
     const MakemapRun run = makemap(qEnvironmentVariable("MAP_EXTRACT", sourcePath("examples/sampletown.osm")), mapFile);
     if (run.exitCode != 0)
         qFatal("%s", qPrintable(run.errors));

@@ -66,7 +66,6 @@ AddressFindForm::AddressFindForm(QWidget *parent)
     d->searchPane->setNoResultsVisible(false);
     d->searchHeading = addPane(d->ui.searchTree, tr("Search"), d->searchPane);
     d->resultsHeading = addPane(d->ui.searchTree, tr("Results"), d->resultsPane);
-    connect(d->ui.cancelButton, &QPushButton::clicked, this, &AddressFindForm::onCancelClicked);
 
     embedMapView();
     if (!d->mapView)
@@ -80,6 +79,7 @@ AddressFindForm::AddressFindForm(QWidget *parent)
                                          SLOT(onMapViewObjectSelected(CartoType::uint64)));
     connect(results, &QListWidget::itemClicked, this, &AddressFindForm::onResultClicked);
     connect(results, &QListWidget::currentItemChanged, this, &AddressFindForm::onResultsCurrentItemChanged);
+    connect(d->ui.cancelButton, &QPushButton::clicked, this, &AddressFindForm::onCancelClicked);
     connect(d->resultsPane->setAsStartingPointButton, &QPushButton::clicked, this,
             &AddressFindForm::onSetAsStartingPointClicked);
 

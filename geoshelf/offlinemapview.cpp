@@ -468,7 +468,7 @@ void OfflineMapView::paintEvent(QPaintEvent *)
     }
 
     const QPointF currentPin = pinPosition(d->devicePins.value(d->currentDeviceId), DisplayPixels);
-    if (d->interactive && !currentPin.isNull() && QRectF(rect()).contains(currentPin))
+    if (d->interactive && !currentPin.isNull())
         d->decorations.drawMarker(painter, currentPin);
     if (d->lockIconVisible)
         d->decorations.drawLock(painter, d->locked, height());

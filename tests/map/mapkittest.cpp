@@ -13,6 +13,7 @@ class MapkitTest : public QObject
 
 private slots:
     void initTestCase();
+    void drawsWithTheFirstFontAlone();
     void takesTheExtentFromTheHeader();
     void failedMakemapLeavesTheEarlierMap_data();
     void failedMakemapLeavesTheEarlierMap();
@@ -64,12 +65,27 @@ std::unique_ptr<Framework> MapkitTest::townView(const QString &styleSheet, const
 
 void MapkitTest::initTestCase()
 {
-    const QString map = m_folder.filePath("edge cases #1?.ctm1");
+    const QString map = m_folder.filePath("new folder/edge cases #1?.ctm1");
     const MakemapRun run = makemap(sourcePath("tests/map/edgecases.osm"), map);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QVERIFY(run.output.contains("100 %"));
     m_edgeCases = MapData::open(map);
     QVERIFY(m_edgeCases);
+}
+
+/// Comes first, because a font stays loaded for the rest of the process.
+void MapkitTest::drawsWithTheFirstFontAlone()
+{
+    QVERIFY(!Engine::create(sampleTown()));
+    const auto engine = Engine::create(mapResource("font/DejaVuSans.ttf"));
+    QVERIFY(!engine->addFont(mapResource("font/missing.ttf")));
+    const auto renderer = Renderer::create(*engine, mapResource("style/osm-style.mod2.xml"));
+    QVERIFY(renderer);
+    const auto pin = [&renderer](const QString &label) {
+        return renderer->drawSymbol("pushpin", {{"", label}, {"type", "1"}, {"isSelected", "0"}});
+    };
+    QVERIFY(!pin("").isNull());
+    QVERIFY(pin("A label in bold").width() > 2 * pin("").width());
 }
 
 void MapkitTest::takesTheExtentFromTheHeader()

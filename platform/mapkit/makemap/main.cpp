@@ -5,6 +5,7 @@
 #include "featurewriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -47,6 +48,7 @@ static void writeMap(const QString &extract, const QString &fileName)
 /// The map is made under another name, so that an earlier one is replaced whole or not at all.
 static void makeMap(const QString &extract, const QString &fileName)
 {
+    QDir().mkpath(QFileInfo(fileName).path());
     QTemporaryFile draft(fileName + ".XXXXXX");
     if (!draft.open())
         throw std::runtime_error(("cannot write " + fileName + ": " + draft.errorString()).toStdString());
