@@ -66,7 +66,6 @@ private slots:
     void isOfferedForRadarsOnly();
     void showsTheStream_data();
     void showsTheStream();
-    void speedFadesWithoutATarget();
     void goesLiveUnlessTheCommandIsUnknown_data();
     void goesLiveUnlessTheCommandIsUnknown();
     void streamsOnlyWhileCurrent();
@@ -91,6 +90,7 @@ void SignalViewerTest::isOfferedForRadarsOnly()
     QCOMPARE(radar.tool->order(), 500);
 
     SignalViewerToolFactory factory;
+    QVERIFY(factory.supports(RadarRig(RadarRig::Bluetooth).device(), nullptr));
     IInterface *protocol = radar.rig.device()->protocols().first();
     QVERIFY(!factory.supports(radar.rig.device(), protocol));
     QVERIFY(!factory.supports(nullptr, nullptr));
@@ -132,17 +132,10 @@ void SignalViewerTest::showsTheStream()
     QCOMPARE(QList<QVariantList>(inPhase), (QList<QVariantList>{{12}, {13}, {0}}));
     QCOMPARE(QList<QVariantList>(quadrature), (QList<QVariantList>{{50}, {0}, {30}, {0}}));
     // In pieces, a speed may have faded on a busy machine before the next vehicle has arrived.
-    if (fragmentSize == 0)
+    if (fragmentSize == 0) {
         QCOMPARE(speeds, (QStringList{"-42 Mph\r\nAway", "43 Mph\r\nTowards"}));
-}
-
-void SignalViewerTest::speedFadesWithoutATarget()
-{
-    ViewedRadar radar;
-    radar.open();
-    radar.rig.radar.send("#D 30 0\r\n");
-    QTRY_VERIFY(!radar.find<QGraph>()->speedText().isEmpty());
-    QTRY_VERIFY(radar.find<QGraph>()->speedText().isEmpty());
+        QTRY_COMPARE(radar.find<QGraph>()->speedText(), "");
+    }
 }
 
 void SignalViewerTest::goesLiveUnlessTheCommandIsUnknown_data()

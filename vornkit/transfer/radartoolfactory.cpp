@@ -1,15 +1,9 @@
 #include "radartoolfactory.h"
 
 #include "interfaces/componentid.h"
-#include "interfaces/idevice.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr const char *radarClasses[] = {"VornHIDDevice", "VornBluetoothDevice", "VornRemoteDevice"};
-
-} // namespace
+#include "vornkit/core/devices/vornbluetoothdevice.h"
+#include "vornkit/core/devices/vornhiddevice.h"
+#include "vornkit/core/remote/vornremotedevice.h"
 
 QString RadarToolFactory::id() const
 {
@@ -20,7 +14,9 @@ bool RadarToolFactory::supports(IDevice *device, IInterface *protocol) const
 {
     if (!device || protocol)
         return false;
-    return std::ranges::any_of(radarClasses, [device](const char *name) { return device->object()->inherits(name); });
+    QObject *radar = device->object();
+    return qobject_cast<VornHIDDevice *>(radar) || qobject_cast<VornBluetoothDevice *>(radar)
+           || qobject_cast<VornRemoteDevice *>(radar);
 }
 
 QList<IDeviceTool *> RadarToolFactory::createTools(IDevice *device, IInterface *protocol)
