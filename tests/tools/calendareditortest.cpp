@@ -277,6 +277,8 @@ void CalendarEditorTest::rowsAreAddedMovedAndDeleted()
         QCOMPARE(user.stored.file, calendar(lines));
     };
 
+    user.table()->setFocus(Qt::PopupFocusReason);
+    QCOMPARE(user.enabledRowButtons(), QStringList{"Export..."});
     user.clickCell(1, 0);
     QCOMPARE(user.enabledRowButtons(), (QStringList{"Delete", "Move Up", "Move Down", "Export..."}));
     user.click("moveUpButton");

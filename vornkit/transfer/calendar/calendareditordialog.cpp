@@ -50,8 +50,13 @@ struct CalendarEditorDialog::Private {
         , pendingFileName(fileName)
     {}
 
-    /// -1 when there is none.
-    int currentRow() const { return ui.tableView->currentIndex().row(); }
+    /// -1 when there is none. On gaining the focus the table makes its first row current without showing it, and
+    /// that is no row to delete.
+    int currentRow() const
+    {
+        const QModelIndex current = ui.tableView->currentIndex();
+        return ui.tableView->selectionModel()->isSelected(current) ? current.row() : -1;
+    }
 
     Ui::CalendarEditorDialog ui;
     CalendarModel *const model;
@@ -109,6 +114,8 @@ void CalendarEditorDialog::setUpTable()
 
     connect(table, &QTableView::doubleClicked, this, &CalendarEditorDialog::openCellEditor);
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CalendarEditorDialog::updateRowButtons);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CalendarEditorDialog::updateRowButtons);
     connect(d->model, &CalendarModel::rowsInserted, this, &CalendarEditorDialog::updateRowButtons);
     connect(d->model, &CalendarModel::rowsRemoved, this, &CalendarEditorDialog::updateRowButtons);
