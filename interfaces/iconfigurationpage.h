@@ -12,7 +12,7 @@ class IConfigurationPage : public IInterface
 public:
     /// Stores what the widget shows.
     virtual void apply() = 0;
-    /// The dialog is done with the page.
+    /// The user has accepted the dialog, which is done with the page.
     virtual void finish() = 0;
     /// A new widget, which the dialog owns.
     virtual QWidget *createWidget() = 0;

@@ -71,6 +71,9 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     connect(d->ui.buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { d->apply(); });
     connect(d->ui.buttonBox, &QDialogButtonBox::accepted, this, [this] {
         d->apply();
+        // Not on Cancel: a page may store its values when it is finished.
+        for (IConfigurationPage *page : d->widgets.keys())
+            page->finish();
         accept();
     });
     connect(d->ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -82,6 +85,4 @@ SettingsDialog::SettingsDialog(QWidget *parent)
 SettingsDialog::~SettingsDialog()
 {
     d->ui.pageTree->disconnect(this);
-    for (IConfigurationPage *page : d->widgets.keys())
-        page->finish();
 }

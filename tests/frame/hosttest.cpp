@@ -301,7 +301,7 @@ private slots:
         QTest::addColumn<QDialogButtonBox::StandardButton>("button");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("OK") << QDialogButtonBox::Ok << QStringList{"apply", "finish"};
-        QTest::newRow("Cancel") << QDialogButtonBox::Cancel << QStringList{"finish"};
+        QTest::newRow("Cancel") << QDialogButtonBox::Cancel << QStringList();
     }
 
     void settingsAreAppliedOnlyWhenAsked()
