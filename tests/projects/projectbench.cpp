@@ -1,10 +1,12 @@
 #include "projectbench.h"
 
+#include "fleetdesk/fleetdesk.h"
 #include "interfaces/host/ieditormanager.h"
 #include "interfaces/host/ifiletypemanager.h"
 #include "interfaces/host/iprojectsmanager.h"
 #include "interfaces/ieditor.h"
 #include "platform/textedit/scintillaeditbase.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/testmain.h"
 #include "vornkit/vornkit.h"
 
@@ -20,10 +22,32 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace {
+
+void completeWizard(QWizard *wizard, const QString &kind, const QMap<QString, QString> &fields)
+{
+    auto *kinds = wizard->currentPage()->findChild<QListWidget *>();
+    kinds->setCurrentItem(kinds->findItems(kind, Qt::MatchExactly).first());
+    wizard->next();
+    // In the order of the page, since the project's name fills in that of its file.
+    for (QLineEdit *field : wizard->currentPage()->findChildren<QLineEdit *>()) {
+        if (fields.contains(field->objectName()))
+            field->setText(fields.value(field->objectName()));
+    }
+    QAbstractButton *finish = wizard->button(QWizard::FinishButton);
+    if (finish->isEnabled())
+        finish->click();
+    else
+        wizard->reject();
+}
+
+} // namespace
+
 ProjectBench::ProjectBench()
     : m_folder(QDir::tempPath() + "/my project XXXXXX")
 {
-    start<Vornkit>();
+    qputenv("PATH", QFile::encodeName(path("bin")));
+    start<Vornkit, Fleetdesk>();
 }
 
 QString ProjectBench::path(const QString &name) const
@@ -51,10 +75,23 @@ IProject *ProjectBench::project(const QString &name) const
     return PX::getObject<IProjectsManager>()->findProject(path(name));
 }
 
+void ProjectBench::installCompiler(const QByteArray &commands) const
+{
+    const QByteArray start = "#!/bin/sh\nfor argument; do case $argument in -o*) output=${argument#-o};; esac; done\n";
+    QVERIFY(writeFile(path("bin/pawncc"), start + commands));
+    QVERIFY(QFile::setPermissions(path("bin/pawncc"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
 void ProjectBench::choose(const QString &entry) const
 {
     QVERIFY2(isEnabled(entry), qPrintable(entry));
     menuEntry(entry)->trigger();
+}
+
+void ProjectBench::runWizard(const QString &entry, const QString &kind, const QMap<QString, QString> &fields) const
+{
+    const DialogUser<QWizard> user([&](QWizard *wizard) { completeWizard(wizard, kind, fields); });
+    choose(entry);
 }
 
 bool ProjectBench::isEnabled(const QString &entry) const
@@ -80,21 +117,17 @@ QString ProjectBench::buildOutput() const
     return qobject_cast<QPlainTextEdit *>(toolWindow("BuildOutput"))->toPlainText();
 }
 
-void completeWizard(QWizard *wizard, const QString &kind, const QMap<QString, QString> &fields)
+QString ProjectBench::serialOutput() const
 {
-    auto *kinds = wizard->currentPage()->findChild<QListWidget *>();
-    kinds->setCurrentItem(kinds->findItems(kind, Qt::MatchExactly).first());
-    wizard->next();
-    // In the order of the page, since the project's name fills in that of its file.
-    for (QLineEdit *field : wizard->currentPage()->findChildren<QLineEdit *>()) {
-        if (fields.contains(field->objectName()))
-            field->setText(fields.value(field->objectName()));
+    return toolWindow("Simulator")->findChild<QPlainTextEdit *>()->toPlainText();
+}
+
+void pressButton(QWidget *dialog, const QString &text)
+{
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->text() == text)
+            button->click();
     }
-    QAbstractButton *finish = wizard->button(QWizard::FinishButton);
-    if (finish->isEnabled())
-        finish->click();
-    else
-        wizard->reject();
 }
 
 void chooseFiles(QFileDialog *dialog, const QStringList &names)

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QTreeWidget>
-#include <QWizard>
 
 #include <unistd.h>
 
@@ -32,12 +31,6 @@ QStringList listedOnDisk(const ProjectBench &bench)
 {
     bench.choose("Close Project");
     return bench.open("app.VornProject") ? listed(bench.project()) : QStringList("unreadable");
-}
-
-void runWizard(const ProjectBench &bench, const QString &entry, const QString &kind, const Fields &fields)
-{
-    const DialogUser<QWizard> user([&](QWizard *wizard) { completeWizard(wizard, kind, fields); });
-    bench.choose(entry);
 }
 
 } // namespace
@@ -92,7 +85,7 @@ void ProjectFilesTest::wizardWritesTheProject()
     Fields typed = {{"projectName", "Straße €"}, {"executableName", "app"}, {"path", bench.path(".")}};
     typed.insert(fields);
 
-    runWizard(bench, "New Project...", "Vorn Project", typed);
+    bench.runWizard("New Project...", "Vorn Project", typed);
 
     QCOMPARE(QDir(bench.path(".")).entryList(QDir::Files).join(','), fileName);
     if (fileName.isEmpty())
@@ -111,13 +104,13 @@ void ProjectFilesTest::wizardAsksBeforeReplacingAProject()
     const Fields fields = {{"projectName", "new"}, {"executableName", "app"}, {"path", bench.path(".")}};
 
     MessageBoxes boxes(QMessageBox::No);
-    runWizard(bench, "New Project...", "Vorn Project", fields);
+    bench.runWizard("New Project...", "Vorn Project", fields);
     QCOMPARE(boxes.titles, QStringList{"Overwrite existing?"});
     QCOMPARE(readFile(bench.path("new.vornproject")), before);
     QCOMPARE(bench.projectTree(), QStringList({"App", "old.p"}));
 
     boxes.answer = QMessageBox::Yes;
-    runWizard(bench, "New Project...", "Vorn Project", fields);
+    bench.runWizard("New Project...", "Vorn Project", fields);
     QCOMPARE(bench.projectTree(), QStringList{"new"});
 }
 
@@ -144,7 +137,7 @@ void ProjectFilesTest::wizardNamesTheNewFile()
     const ProjectBench bench;
     bench.openProject({});
 
-    runWizard(bench, "New File...", kind, {{"name", typed}});
+    bench.runWizard("New File...", kind, {{"name", typed}});
 
     QCOMPARE(bench.tabTitles(), made);
     QCOMPARE(bench.projectTree(), QStringList("App") + made);

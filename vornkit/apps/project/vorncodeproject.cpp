@@ -109,6 +109,7 @@ QStringList VornCodeProject::Private::pawnSources() const
         if (QFileInfo(entry.filename).suffix().compare("p", Qt::CaseInsensitive) == 0)
             sources.append(entry.filename);
     }
+    sources.removeDuplicates();
     return sources;
 }
 
