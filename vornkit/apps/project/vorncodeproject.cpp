@@ -6,7 +6,6 @@
 #include "interfaces/host/ipawnenvironment.h"
 #include "interfaces/host/ivornbuildtool.h"
 #include "interfaces/icommschannel.h"
-#include "interfaces/idebugger.h"
 #include "interfaces/idevice.h"
 #include "interfaces/idocument.h"
 #include "interfaces/ieditor.h"
@@ -15,6 +14,7 @@
 #include "platform/plexium/applicationservices.h"
 #include "projectfile.h"
 #include "projectprompts.h"
+#include "vornkit/apps/simulator/vornsimulatordebugger.h"
 #include "vornkit/core/tempdir.h"
 #include "vornkit/logging.h"
 #include "vornkit/transfer/engine/commandexchange.h"
@@ -347,7 +347,7 @@ void VornCodeProject::onBuildSupportRun()
 {
     if (!buildExecutable())
         return;
-    auto *debugger = PX::getObject<IDebugger>();
+    IDebugger *debugger = PX::getObject<VornSimulatorDebugger>();
     if (!debugger || !debugger->isIdle())
         return;
 
@@ -363,7 +363,7 @@ void VornCodeProject::onBuildSupportRun()
 
 void VornCodeProject::onBuildSupportStop()
 {
-    auto *debugger = PX::getObject<IDebugger>();
+    IDebugger *debugger = PX::getObject<VornSimulatorDebugger>();
     if (!debugger)
         return;
     removeRunFolder(debugger);
