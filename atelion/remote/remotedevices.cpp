@@ -2,13 +2,13 @@
 
 #include "interfaces/icommschannel.h"
 #include "interfaces/iremotedevice.h"
+#include "platform/files/replacefile.h"
 #include "platform/plexium/applicationservices.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -119,9 +119,8 @@ void RemoteDevices::save()
         root.appendChild(document.importNode(entry, true));
 
     QDir().mkpath(QFileInfo(d->fileName).path());
-    QSaveFile file(d->fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.toByteArray(2)) < 0 || !file.commit())
-        warn(tr("The list of remote radars could not be saved as %1.\n\n%2").arg(d->fileName, file.errorString()));
+    if (QString error; !replaceFile(d->fileName, document.toByteArray(2), &error))
+        warn(tr("The list of remote radars could not be saved as %1.\n\n%2").arg(d->fileName, error));
 }
 
 void RemoteDevices::warn(const QString &text)

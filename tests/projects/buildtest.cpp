@@ -258,8 +258,7 @@ void BuildTest::exampleRunsWithoutCompilerUntilItsProjectGoes()
     for (const QFileInfo &file : QDir(buildPath("share/atelion/examples/speed-sign")).entryInfoList(QDir::Files))
         QVERIFY(writeFile(m_bench->path(file.fileName()), readFile(file.filePath())));
     auto *debugger = PX::getObject<IDebugger>();
-    const std::function<void()> endings[] = {[this] { m_bench->choose("Stop"); },
-                                             [this] { m_bench->openProject({}); },
+    const std::function<void()> endings[] = {[this] { m_bench->choose("Stop"); }, [this] { m_bench->openProject({}); },
                                              [this] { m_bench->choose("Close Project"); }};
 
     for (const auto &end : endings) {

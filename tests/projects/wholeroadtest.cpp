@@ -46,9 +46,8 @@ void WholeRoadTest::fromWizardToRadar()
     const bool german = qgetenv("ROAD_LANGUAGE") == "de_DE";
     const ProjectBench bench;
     // It knows one program, and refuses any other source.
-    bench.installCompiler(QString(R"(/usr/bin/cmp "$1" '%1' && /bin/cat '%2' > "$output")")
-                              .arg(example("p"), example("amx"))
-                              .toUtf8());
+    bench.installCompiler(
+        QString(R"(/usr/bin/cmp "$1" '%1' && /bin/cat '%2' > "$output")").arg(example("p"), example("amx")).toUtf8());
 
     // Make the project and its files.
     bench.runWizard("New Project...", "Vorn Project",
