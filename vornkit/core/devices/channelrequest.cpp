@@ -1,15 +1,12 @@
 #include "channelrequest.h"
 
 #include "interfaces/icommschannel.h"
+#include "interfaces/membertext.h"
 
 ChannelRequest::ChannelRequest(QObject *receiver, const char *member)
     : m_receiver(receiver)
-{
-    const QByteArray text(member);
-    const int parenthesis = text.indexOf('(');
-    if (parenthesis > 0 && text[0] >= '0' && text[0] <= '3')
-        m_method = text.mid(1, parenthesis - 1);
-}
+    , m_method(methodName(member))
+{}
 
 void ChannelRequest::deliver(ICommsChannel *channel) const
 {

@@ -14,7 +14,7 @@ using Type = ParceloMessageType;
 
 /// Block numbers go on rising across files and transfers. A sender starts from here but counts on by itself: a file's
 /// blocks must be consecutive even while another radar is being served.
-std::atomic<quint32> blocksEverSent = 0;
+std::atomic<quint32> nextBlockNumber = 0;
 
 } // namespace
 
@@ -22,7 +22,7 @@ ParceloSender::ParceloSender(ParceloLink &link, ParceloTransferUpdater &updater,
     : m_link(link)
     , m_updater(updater)
     , m_files(files)
-    , m_nextBlockNumber(blocksEverSent)
+    , m_ownBlockNumber(nextBlockNumber)
 {}
 
 bool ParceloSender::run()
@@ -78,7 +78,7 @@ void ParceloSender::offerFile()
         return;
     }
     m_fileSize = quint32(m_file.size());
-    sendControl({Type::FileHeader, {m_fileSize, m_nextBlockNumber, Parcelo::maxBlockSize}, name}, State::AwaitingReady);
+    sendControl({Type::FileHeader, {m_fileSize, m_ownBlockNumber, Parcelo::maxBlockSize}, name}, State::AwaitingReady);
 }
 
 bool ParceloSender::offerNextFile()
@@ -134,8 +134,8 @@ std::optional<ParceloMessage> ParceloSender::readBlock(quint32 slot)
         return {};
     m_remaining -= length;
     m_exhausted = m_remaining == 0;
-    ++blocksEverSent;
-    return ParceloMessage{Type::DataBlock, {m_nextBlockNumber++, slot}, data};
+    ++nextBlockNumber;
+    return ParceloMessage{Type::DataBlock, {m_ownBlockNumber++, slot}, data};
 }
 
 void ParceloSender::handle(const ParceloMessage &message)

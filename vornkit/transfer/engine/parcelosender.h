@@ -43,7 +43,7 @@ private:
     ParceloLink &m_link;
     ParceloTransferUpdater &m_updater;
     ParceloFileEnumerator &m_files;
-    quint32 m_nextBlockNumber;
+    quint32 m_ownBlockNumber;
     State m_state = State::AwaitingReady;
     Unanswered m_control = {};
     quint32 m_blockSize = Parcelo::maxBlockSize;

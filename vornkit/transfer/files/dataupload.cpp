@@ -64,7 +64,11 @@ void DataUpload::open()
 {
     d->awaitingChannel = true;
     const QPointer<DataUpload> alive = this;
-    if (!d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))) && alive)
+    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    if (!alive || !d->awaitingChannel)
+        return;
+    // A USB channel opens at once or not at all, and reports no error.
+    if (!requested || d->device->commsChannel()->type() == ICommsChannel::UsbHid)
         giveUpWaiting();
 }
 

@@ -1,5 +1,7 @@
 #include "logimport.h"
 
+#include "interfaces/membertext.h"
+
 #include <QCoreApplication>
 
 #include <map>
@@ -23,15 +25,6 @@ const SpeedUnit &speedUnit(int code)
     };
     const auto found = others.find(code);
     return found == others.end() ? milesPerHour : found->second;
-}
-
-/// The name in a text such as SLOT() makes: a code digit, the name, the parameter list.
-std::optional<QByteArray> methodName(const QByteArray &member)
-{
-    const int parenthesis = member.indexOf('(');
-    if (parenthesis < 0 || member[0] < '0' || member[0] > '3')
-        return {};
-    return member.mid(1, parenthesis - 1);
 }
 
 } // namespace
@@ -100,8 +93,8 @@ void LogImport::deliver(const TrafficCountRecord &record)
 {
     if (!m_receiver)
         return;
-    if (m_method)
-        QMetaObject::invokeMethod(m_receiver, m_method->constData(), Q_ARG(QVariantMap, record));
-    else
+    if (m_method.isEmpty())
         m_undeliverable = true;
+    else
+        QMetaObject::invokeMethod(m_receiver, m_method, Q_ARG(QVariantMap, record));
 }

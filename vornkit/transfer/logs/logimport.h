@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QPointer>
 
-#include <optional>
-
 /// One pass over a log: its lines, its day, and where and in which unit its records go. Imports can nest, because
 /// each processes events, so nothing of this is kept in an adaptor. Lives on the caller's thread.
 class LogImport
@@ -43,6 +41,6 @@ private:
     int m_units;
     QPointer<QObject> m_receiver;
     /// Empty when the member text is malformed.
-    std::optional<QByteArray> m_method;
+    QByteArray m_method;
     bool m_undeliverable = false;
 };

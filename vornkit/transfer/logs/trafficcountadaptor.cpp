@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 /// Empty when the name has not the form prefix-year-month-day.extension. The date may still be an impossible one.

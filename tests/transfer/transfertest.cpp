@@ -1,0 +1,566 @@
+#include "tests/radar/benchfiles.h"
+#include "tests/rig/radarrig.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/randombytes.h"
+#include "tests/support/testmain.h"
+#include "vornkit/core/link/vorncommschannel.h"
+#include "vornkit/transfer/engine/commandexchange.h"
+#include "vornkit/transfer/engine/commschannelserialport.h"
+#include "vornkit/transfer/engine/transfertimeouts.h"
+#include "vornkit/transfer/files/datadownload.h"
+#include "vornkit/transfer/files/dataupload.h"
+#include "vornkit/transfer/files/downloader.h"
+#include "vornkit/transfer/files/downloadselectiondialog.h"
+#include "vornkit/transfer/files/filetransferdialog.h"
+#include "vornkit/transfer/files/logrange.h"
+#include "vornkit/transfer/files/runtransfer.h"
+#include "vornkit/transfer/files/uploader.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+constexpr int patience = 60000;
+const QByteArray cancelSequence(9, 3);
+const QString completeText = "File transfer completed succesfully!";
+const Files logs = {{"Log-2020-05-12.txt", randomBytes(70000, 1)},
+                    {"Log-2020-05-13.txt", ""},
+                    {"Log-2020-05-14.txt", QByteArray("\1\2\3\3").repeated(512)},
+                    {"Log-2020-05-15.txt", randomBytes(5000, 2)}};
+
+Files filesIn(const QString &folder)
+{
+    Files files;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files))
+        files.insert(entry.fileName(), readFile(entry.filePath()));
+    return files;
+}
+
+QStringList writeFiles(const QString &folder, const Files &files)
+{
+    QStringList paths;
+    for (const QString &name : files.keys()) {
+        paths << folder + '/' + name;
+        writeFile(paths.last(), files[name]);
+    }
+    return paths;
+}
+
+/// A channel whose other end is the test.
+struct BareChannel : VornCommsChannel {
+    BareChannel()
+        : VornCommsChannel({}, nullptr)
+    {}
+    using VornCommsChannel::receive;
+    int type() const override { return UsbHid; }
+    void open() override {}
+    void close() override { emit closed(); }
+    int write(const QByteArray &data) override
+    {
+        written << data;
+        return 0;
+    }
+
+    QByteArrayList written;
+};
+
+/// A radar with logs, a folder on the computer, and a user who answers the dialogs.
+struct Bench {
+    explicit Bench(RadarRig::Link link = RadarRig::Usb)
+        : rig(link)
+    {
+        writeFiles(files.logFolder(), logs);
+    }
+
+    ICommsChannel *channel() const { return rig.device()->commsChannel(); }
+
+    DataDownload *protocol() const
+    {
+        return qobject_cast<DataDownload *>(rig.device()->protocols().rbegin()[1]->object());
+    }
+
+    void startDownload()
+    {
+        const DialogUser<DownloadSelectionDialog> user([this](DownloadSelectionDialog *dialog) {
+            dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder.path());
+            choose(dialog);
+            dialog->accept();
+        });
+        protocol()->activate();
+        protocol()->open();
+    }
+
+    /// Both answer whether the user was told that the transfer completed.
+    bool download()
+    {
+        boxes.texts.clear();
+        const QSignalSpy requested(protocol(), &DataDownload::activated);
+        startDownload();
+        const auto isOver = [&] { return !requested.isEmpty() && protocol()->canReleaseCommsChannel() && isFree(); };
+        return QTest::qWaitFor(isOver, patience) && boxes.texts == QStringList{completeText};
+    }
+
+    bool upload(const Files &sources)
+    {
+        boxes.texts.clear();
+        DataUpload upload(rig.device());
+        const QSignalSpy completed(&upload, &DataUpload::transferComplete);
+        const QSignalSpy failed(&upload, &DataUpload::transferFailed);
+        upload.setFiles(writeFiles(folder.path(), sources));
+        upload.activate();
+        upload.open();
+        const bool ended = QTest::qWaitFor([&] { return completed.size() + failed.size() == 1; }, patience);
+        uploadEndedFree = ended && isFree();
+        return ended && completed.size() == 1 && boxes.texts == QStringList{completeText};
+    }
+
+    bool isFree() const { return !rig.isPluggedIn() || channel()->isClaimedBy(nullptr); }
+
+    RadarRig rig;
+    BenchFiles &files = rig.radar.module<BenchFiles>();
+    QTemporaryDir folder;
+    MessageBoxes boxes;
+    std::function<void(QDialog *)> choose = [](QDialog *dialog) {
+        dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
+    };
+    bool uploadEndedFree = false;
+};
+
+/// A user who closes the progress dialog as soon as the condition holds.
+class DialogCloser
+{
+public:
+    explicit DialogCloser(std::function<bool()> condition)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [condition] {
+            auto *dialog = qobject_cast<FileTransferDialog *>(QApplication::activeModalWidget());
+            if (dialog && condition())
+                dialog->close();
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+void chooseDates(QDialog *dialog, QDate from, QDate to)
+{
+    dialog->findChild<QRadioButton *>("dateRangeRadioButton")->click();
+    dialog->findChild<QDateEdit *>("fromDateEdit")->setDate(from);
+    dialog->findChild<QDateEdit *>("toDateEdit")->setDate(to);
+}
+
+} // namespace
+
+class TransferTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { transferTimeouts = {}; }
+    void portWritesInPieces();
+    void portReadsWithinItsBudget();
+    void exchangesACommand();
+    void progressDialogShowsShareAndRate();
+    void periodsAreWholeDays_data();
+    void periodsAreWholeDays();
+    void selectionNeedsAFolderAndOrderedDates();
+    void transfersBothWays_data();
+    void transfersBothWays();
+    void downloadsADateRange();
+    void downloadResumesAfterACut();
+    void downloadRespectsOtherTools();
+    void downloadFailsWhenItCannotStore();
+    void uploadWaitsForItsActivation();
+    void uploadReportsEveryFailure();
+    void closingTheDialogFreesRadarAndChannel();
+    void anEarlyAbortIsRemembered();
+    void noisyLinkNeverCorrupts_data();
+    void noisyLinkNeverCorrupts();
+};
+
+void TransferTest::initTestCase()
+{
+    // Two hours east of UTC, so that local and universal midnights differ.
+    qputenv("TZ", "EET-2");
+    tzset();
+}
+
+void TransferTest::portWritesInPieces()
+{
+    BareChannel channel;
+    CommsChannelSerialPort port(&channel);
+    const QByteArray bytes = randomBytes(600);
+
+    port.writeBytes("dropped");
+    port.clearWriteBuffer();
+    port.flush();
+    port.writeBytes(bytes);
+    QCOMPARE(channel.written, QByteArrayList({bytes.left(255), bytes.mid(255, 255)}));
+    port.flush();
+    QCOMPARE(channel.written.join(), bytes);
+}
+
+void TransferTest::portReadsWithinItsBudget()
+{
+    BareChannel channel;
+    channel.receive("ab");
+    CommsChannelSerialPort port(&channel);
+    const auto read = [&](quint32 count, quint16 timeout) {
+        QByteArray buffer(int(count), '\0');
+        quint32 received = 0;
+        const bool timedOut = port.read(buffer.data(), count, &received, timeout);
+        return buffer.left(int(received)) + (timedOut ? " timed out" : "");
+    };
+
+    QCOMPARE(read(0, patience), "");
+    QCOMPARE(read(2, 0), "a timed out");
+    QTimer::singleShot(0, &channel, [&] { channel.receive("cde"); });
+    QCOMPARE(read(3, patience), "bcd");
+    QCOMPARE(read(4, 50), "e timed out");
+    QVERIFY(!port.isAborted());
+    channel.close();
+    QVERIFY(port.isAborted());
+}
+
+void TransferTest::exchangesACommand()
+{
+    transferTimeouts.exchange = 100ms;
+    BareChannel channel;
+    const QSignalSpy messages(&channel, &BareChannel::message);
+    QTimer::singleShot(0, &channel, [&] { channel.receive("200 INFO OK\r\n.\r\n"); });
+
+    QCOMPARE(exchangeCommand(&channel, this, "Asking", "INFO").value_or(""), "200 INFO OK\r\n.\r\n");
+    QVERIFY(activateApplication(&channel, this, "Activating", "sign.amx"));
+    QVERIFY(channel.isClaimedBy(nullptr));
+    QVERIFY(!activateApplication(&channel, this, "Activating", "sign.amx\r\nFORMAT"));
+    channel.claim("Busy", qApp);
+    QVERIFY(!activateApplication(&channel, this, "Activating", "sign.amx"));
+
+    QCOMPARE(channel.written, QByteArrayList({"INFO\r\n", "ACTIVATEAPP sign.amx\r\n"}));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][1], "virtualMachineRestarted");
+}
+
+void TransferTest::progressDialogShowsShareAndRate()
+{
+    FileTransferDialog dialog;
+    const auto *bar = dialog.findChild<QProgressBar *>();
+    const auto text = [&](const char *name) { return dialog.findChild<QLineEdit *>(name)->text(); };
+
+    dialog.fileTransferRequest("empty", 0, false);
+    dialog.fileTransferUpdate(0, 0);
+    QCOMPARE(bar->value(), 0);
+    dialog.fileTransferRequest("big", 4000000000, false);
+    dialog.fileTransferUpdate(1332000000, 0);
+    dialog.fileTransferUpdate(4200000000, 0);
+    QCOMPARE(bar->value(), 33);
+    QCOMPARE(text("fileNameEdit") + text("fileSizeEdit") + text("bytesReceivedEdit"),
+             "big4000000000 bytes4200000000 bytes");
+
+    QStringList rates;
+    for (const uint kilobytes : {99, 10, 20, 0, 0, 1}) {
+        dialog.fileTransferUpdate(0, kilobytes * 1024);
+        dialog.rateTimerTimeout();
+        rates << text("transferRateEdit");
+    }
+    QCOMPARE(rates.join(", "), "0.00 KB/s, 10.00 KB/s, 15.00 KB/s, 10.00 KB/s, 7.50 KB/s, 5.25 KB/s");
+
+    const QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.transferFailed();
+    QCOMPARE(bar->value(), 100);
+    QCOMPARE(rejected.size(), 1);
+}
+
+void TransferTest::periodsAreWholeDays_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<QString>("days");
+    const auto row = [](const char *name, LogPeriod period, const char *today, const char *days) {
+        QTest::newRow(name) << int(period) << today << days;
+    };
+    row("today", LogPeriod::Today, "2020-05-13", "2020-05-13 2020-05-13");
+    row("yesterday", LogPeriod::Yesterday, "2020-05-13", "2020-05-12 2020-05-12");
+    row("7 days", LogPeriod::Previous7Days, "2020-05-13", "2020-05-07 2020-05-13");
+    row("week, on a Monday", LogPeriod::PreviousWeek, "2020-05-11", "2020-05-04 2020-05-10");
+    row("week, on a Sunday", LogPeriod::PreviousWeek, "2020-05-17", "2020-05-04 2020-05-10");
+    row("month", LogPeriod::PreviousMonth, "2020-03-31", "2020-02-01 2020-02-29");
+    row("month, in January", LogPeriod::PreviousMonth, "2020-01-01", "2019-12-01 2019-12-31");
+}
+
+void TransferTest::periodsAreWholeDays()
+{
+    QFETCH(int, period);
+    QFETCH(QString, today);
+    const auto text = [](quint32 time) {
+        return QDateTime::fromSecsSinceEpoch(time, Qt::UTC).toString(Qt::ISODate).remove("T00:00:00Z");
+    };
+    const LogRange range = logRange(LogPeriod(period), QDate::fromString(today, Qt::ISODate));
+    QTEST(text(range.from) + ' ' + text(range.to), "days");
+}
+
+void TransferTest::selectionNeedsAFolderAndOrderedDates()
+{
+    const QTemporaryDir folder;
+    DownloadSelectionDialog dialog;
+    const QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    auto *folderEdit = dialog.findChild<QLineEdit *>("folderLineEdit");
+    QVERIFY(!dialog.findChild<QDateEdit *>()->isEnabled());
+
+    folderEdit->setText(folder.filePath("missing"));
+    QVERIFY(!ok->isEnabled());
+    folderEdit->setText("/");
+    QCOMPARE(dialog.folder(), "/");
+    folderEdit->setText(folder.path() + "/.//");
+    QCOMPARE(dialog.folder(), folder.path() + '/');
+    QVERIFY(ok->isEnabled());
+
+    chooseDates(&dialog, {2020, 5, 14}, {2020, 5, 13});
+    QVERIFY(!ok->isEnabled());
+    chooseDates(&dialog, {2020, 5, 13}, {2020, 5, 13});
+    QVERIFY(ok->isEnabled() && dialog.findChild<QDateEdit *>()->isEnabled());
+
+    chooseDates(&dialog, {1900, 1, 1}, {2200, 1, 1});
+    LogRange range{1, 1};
+    dialog.range(&range.from, &range.to);
+    QVERIFY(range.isEverything());
+}
+
+void TransferTest::transfersBothWays_data()
+{
+    QTest::addColumn<RadarRig::Link>("link");
+    QTest::addColumn<int>("fragmentSize");
+    QTest::newRow("USB") << RadarRig::Usb << 0;
+    QTest::newRow("Bluetooth") << RadarRig::Bluetooth << 0;
+    QTest::newRow("in fragments") << RadarRig::Usb << 13;
+}
+
+void TransferTest::transfersBothWays()
+{
+    QFETCH(RadarRig::Link, link);
+    QFETCH(int, fragmentSize);
+    Bench bench(link);
+    bench.rig.radar.faults.fragmentSize = fragmentSize;
+    // The reply and the first frame then arrive together.
+    bench.rig.radar.setOutputHeld(true);
+    connect(&bench.files.toComputer, &BenchLine::arrived, this, [&] { bench.rig.radar.setOutputHeld(false); });
+
+    QVERIFY(bench.download());
+    QCOMPARE(filesIn(bench.folder.path()), logs);
+    QVERIFY(bench.upload(logs));
+    QVERIFY(bench.uploadEndedFree);
+    QCOMPARE(bench.files.receivedFiles(), logs);
+    QCOMPARE(bench.rig.radar.commands, QStringList({"GETLOGS", "RECEIVEFILES"}));
+}
+
+void TransferTest::downloadsADateRange()
+{
+    Bench bench;
+    bench.choose = [](QDialog *dialog) { chooseDates(dialog, {2020, 5, 13}, {2020, 5, 14}); };
+    QVERIFY(bench.download());
+    QCOMPARE(bench.rig.radar.commands, QStringList{"GETLOGS 1589320800 1589407200"});
+    QCOMPARE(filesIn(bench.folder.path()).keys(), QStringList({"Log-2020-05-13.txt", "Log-2020-05-14.txt"}));
+
+    bench.choose = [](QDialog *) {};
+    QVERIFY(!bench.download());
+    QCOMPARE(bench.boxes.texts, QStringList{"Unable to find any log files for the specified date range."});
+    QVERIFY(bench.isFree());
+}
+
+void TransferTest::downloadResumesAfterACut()
+{
+    Bench bench(RadarRig::Bluetooth);
+    const QString firstLog = bench.folder.filePath(logs.firstKey());
+    bench.files.toComputer.quality.cutAfter = 65000;
+    QVERIFY(!bench.download());
+    QVERIFY(bench.boxes.texts.isEmpty());
+    const qint64 kept = QFileInfo(firstLog).size();
+    QVERIFY(kept > 25000);
+
+    qint64 traffic = 0;
+    connect(&bench.rig.radar, &BenchRadar::sent, this, [&](const QByteArray &bytes) { traffic += bytes.size(); });
+    bench.rig.plugIn();
+    QVERIFY(bench.download());
+    QCOMPARE(filesIn(bench.folder.path()), logs);
+    QVERIFY(traffic < 82000 - kept);
+
+    traffic = 0;
+    QVERIFY(bench.download());
+    QVERIFY(traffic < 500);
+}
+
+void TransferTest::downloadRespectsOtherTools()
+{
+    Bench bench;
+    bench.rig.openChannel()->claim("Busy", this);
+    bench.startDownload();
+    QCOMPARE(bench.boxes.titles, QStringList{"Connection Problem"});
+    QVERIFY(bench.channel()->isClaimedBy(this));
+    bench.channel()->release();
+
+    std::optional<bool> stolen;
+    bench.files.toComputer.quality.delay = 100000ms;
+    const DialogUser<FileTransferDialog> thief([&](FileTransferDialog *dialog) {
+        stolen = bench.channel()->claim("Stealing", this);
+        dialog->close();
+    });
+    QVERIFY(!bench.download());
+    QCOMPARE(stolen, false);
+    QCOMPARE(bench.rig.radar.commandsOf("GETLOGS").size(), 1);
+}
+
+void TransferTest::downloadFailsWhenItCannotStore()
+{
+    Bench bench;
+    QVERIFY(QFile::link("/dev/full", bench.folder.filePath(logs.lastKey())));
+
+    QVERIFY(!bench.download());
+
+    QVERIFY(bench.isFree());
+    QTRY_VERIFY(!bench.files.isTransferring());
+}
+
+void TransferTest::uploadWaitsForItsActivation()
+{
+    Bench bench;
+    DataUpload upload(bench.rig.device());
+    upload.setFiles(writeFiles(bench.folder.path(), logs));
+
+    upload.open();
+    QVERIFY(bench.isFree());
+    upload.activate();
+
+    QCOMPARE(bench.files.receivedFiles(), logs);
+}
+
+void TransferTest::uploadReportsEveryFailure()
+{
+    Bench bench;
+    bench.rig.openChannel()->claim("Busy", this);
+    DataUpload refused(bench.rig.device());
+    const QSignalSpy failed(&refused, &DataUpload::transferFailed);
+    refused.activate();
+    refused.open();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(bench.channel()->isClaimedBy(this));
+    bench.channel()->release();
+
+    // The dialog of a failed upload waits for the user.
+    const DialogCloser user([&] { return !bench.rig.radar.commands.isEmpty() && !bench.files.isTransferring(); });
+    QVERIFY(QFile::link("/dev/full", bench.files.receivedFolder() + '/' + logs.firstKey()));
+    QVERIFY(!bench.upload(logs));
+    QVERIFY(bench.uploadEndedFree);
+
+    for (const RadarRig::Link link : {RadarRig::Usb, RadarRig::Bluetooth}) {
+        Bench unreachable(link);
+        unreachable.rig.unplug();
+        QVERIFY(!unreachable.upload(logs));
+        QVERIFY(unreachable.uploadEndedFree);
+    }
+}
+
+void TransferTest::closingTheDialogFreesRadarAndChannel()
+{
+    // Only a read that is woken lets this test end in time.
+    transferTimeouts.receiverWait = transferTimeouts.senderWait = 65s;
+    Bench bench;
+    bench.files.toComputer.quality.dropChance = 1;
+    const DialogCloser user([&] { return bench.files.isTransferring(); });
+    QDeadlineTimer oneWait(transferTimeouts.receiverWait);
+
+    QVERIFY(!bench.download());
+    QVERIFY(bench.isFree());
+    QTRY_VERIFY(!bench.files.isTransferring());
+
+    QVERIFY(!bench.upload(logs));
+    QVERIFY(bench.uploadEndedFree);
+    QTRY_VERIFY(!bench.files.isTransferring());
+    QVERIFY(!oneWait.hasExpired());
+}
+
+void TransferTest::anEarlyAbortIsRemembered()
+{
+    const QTemporaryDir folder;
+    BareChannel channel;
+    Downloader downloader(&channel, folder.path() + '/');
+    downloader.abort();
+    QVERIFY(!runTransfer(downloader));
+
+    channel.written.clear();
+    Uploader uploader(&channel, writeFiles(folder.path(), logs));
+    uploader.abort();
+    QVERIFY(!runTransfer(uploader));
+    QCOMPARE(channel.written.mid(0, 3), QByteArrayList({cancelSequence, cancelSequence, "RECEIVEFILES\r\n"}));
+    QCOMPARE(channel.written.last(), cancelSequence);
+}
+
+void TransferTest::noisyLinkNeverCorrupts_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("seed");
+    // TRANSFER_SEEDS asks for a longer search.
+    for (int seed = 0; seed < qMax(20, qEnvironmentVariableIntValue("TRANSFER_SEEDS")); ++seed) {
+        QTest::addRow("down %d", seed) << false << seed;
+        QTest::addRow("up %d", seed) << true << seed;
+    }
+}
+
+void TransferTest::noisyLinkNeverCorrupts()
+{
+    QFETCH(bool, up);
+    QFETCH(int, seed);
+    transferTimeouts.resend = 20ms;
+    Bench bench;
+    const QString target = up ? bench.files.receivedFolder() : bench.folder.path();
+    const auto transfer = [&] { return up ? bench.upload(logs) : bench.download(); };
+
+    QRandomGenerator random(seed);
+    for (const QString &name : logs.keys()) {
+        const QByteArray copies[] = {"", logs[name], logs[name].left(random.bounded(3000)), randomBytes(6000, 3)};
+        QVERIFY(writeFile(target + '/' + name, copies[random.bounded(4)]));
+    }
+    for (BenchLine *line : {&bench.files.toComputer, &bench.files.fromComputer}) {
+        line->random.seed(random.generate());
+        // The computer's blocks reach the line in some twenty reports each, any of which can spoil the block.
+        const double chance = up && line == &bench.files.fromComputer ? 0.008 : 0.06;
+        line->quality = {
+            .delay = 1ms * random.bounded(3), .dropChance = chance, .repeatChance = chance, .damageChance = chance};
+    }
+    if (seed % 2)
+        (up ? bench.files.fromComputer : bench.files.toComputer).quality.cutAfter = 1 + random.bounded(80000);
+
+    bool complete = false;
+    {
+        // An upload whose last answer is lost would wait for ever, and one that has failed waits for the user.
+        int idlePolls = 0;
+        const DialogCloser user([&] {
+            idlePolls = bench.files.isTransferring() ? 0 : idlePolls + 1;
+            return up && idlePolls > 20;
+        });
+        complete = transfer();
+    }
+    if (!complete) {
+        QVERIFY(up || !bench.rig.isPluggedIn());
+        bench.files.toComputer.quality = bench.files.fromComputer.quality = {};
+        transferTimeouts = {};
+        bench.rig.unplug();
+        bench.rig.plugIn();
+        QVERIFY(transfer());
+    }
+    QCOMPARE(filesIn(target), logs);
+}
+
+WORKBENCH_TEST_MAIN(TransferTest)
+#include "transfertest.moc"
