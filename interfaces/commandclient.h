@@ -7,6 +7,9 @@
 
 #include <utility>
 
+/// The channel message by which a holder tells the others that the radar has started an application anew.
+inline constexpr char restartNotice[] = "virtualMachineRestarted";
+
 /// One tool's side of the command protocol: claims the channel, writes a command line and collects the reply.
 /// It is a member of the holder, the object in whose name the channel is claimed, and lives on the GUI thread.
 ///

@@ -5,13 +5,12 @@
 #include "interfaces/idevice.h"
 #include "interfaces/idevicesdatabase.h"
 #include "interfaces/imapfactory.h"
+#include "interfaces/notice.h"
 #include "ledgerline/busyactivity.h"
 #include "ledgerline/logging.h"
 #include "platform/plexium/applicationservices.h"
 #include "position.h"
 
-#include <QMainWindow>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace ledgerline {
@@ -165,12 +164,7 @@ void EditorWidget::Private::refuse(const QString &reason)
         edit->setText(fields[edit].stored);
     centreMapOnStoredPosition();
 
-    // The box outlives the form, whose closing may be what ended the edit, and runs no event loop inside a handler.
-    auto *box =
-        new QMessageBox(QMessageBox::Warning, tr("Device Information"), tr("The change was not saved.\n%1").arg(reason),
-                        QMessageBox::Ok, PX::getObject<QMainWindow>());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showNotice(QMessageBox::Warning, tr("Device Information"), tr("The change was not saved.\n%1").arg(reason));
 }
 
 EditorWidget::EditorWidget(IDevice *device, QWidget *parent)

@@ -7,6 +7,7 @@
 #include "interfaces/ieditor.h"
 #include "platform/textedit/scintillaeditbase.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/testmain.h"
 #include "vornkit/vornkit.h"
 
@@ -18,9 +19,6 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QWizard>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -139,12 +137,6 @@ void chooseFiles(QFileDialog *dialog, const QStringList &names)
 
 void withFullDisk(const std::function<void()> &action)
 {
-    constexpr rlim_t room = 4;
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const rlimit limit{room, before.rlim_max};
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const FullDisk disk(4);
     action();
-    setrlimit(RLIMIT_FSIZE, &before);
 }

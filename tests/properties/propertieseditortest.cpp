@@ -1,6 +1,7 @@
 #include "interfaces/componentid.h"
 #include "interfaces/host/ivorndebugtoolfactory.h"
 #include "propertiesrig.h"
+#include "vornkit/core/devices/vorndevicefactory.h"
 #include "vornkit/core/properties/propertiestool.h"
 #include "vornkit/core/properties/propertieswidget.h"
 
@@ -66,6 +67,7 @@ private slots:
     void oddAnswersDoNotStallTheQueries_data();
     void oddAnswersDoNotStallTheQueries();
     void queriesWaitForTheChannelAndThenKeepIt();
+    void worksWithTheSimulatorThatAnswersAtOnce();
     void setsClockAndZone();
     void startsAnApplicationAndReadsAnew();
     void writesNameAndPinAndKeepsThePinSecret();
@@ -200,6 +202,25 @@ void PropertiesEditorTest::queriesWaitForTheChannelAndThenKeepIt()
     QVERIFY(!rig.isReady());
     channel->release();
     QVERIFY(rig.isReady());
+}
+
+void PropertiesEditorTest::worksWithTheSimulatorThatAnswersAtOnce()
+{
+    VornkitWorkbench workbench;
+    auto *factory = PX::getObject<VornDeviceFactory>();
+    factory->startSimulator({});
+    IDevice *device = factory->devices().last();
+    QVERIFY(PX::getObject<VornToolFactory>()->supports(device, nullptr));
+    PropertiesTool tool(device);
+    tool.open();
+    QVERIFY(PropertiesRig::becomesReady());
+    QCOMPARE(PropertiesRig::text("hardwarePlatformLineEdit"), "vornsim");
+    QCOMPARE(PropertiesRig::text("statusLineEdit"), "No Virtual Machine Status");
+
+    PropertiesRig::click("pushButton_2");
+    QVERIFY(PropertiesRig::becomesReady());
+    QVERIFY(device->commsChannel()->isClaimedBy(nullptr));
+    QCOMPARE(workbench.told(0), QStringList());
 }
 
 void PropertiesEditorTest::setsClockAndZone()

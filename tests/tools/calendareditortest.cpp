@@ -3,6 +3,7 @@
 #include "tests/radar/benchcalendar.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
 #include "vornkit/core/devices/vorndeviceselectiondialog.h"
@@ -20,9 +21,6 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTimeEdit>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -416,14 +414,10 @@ void CalendarEditorTest::failedExportKeepsTheFile()
     for (int row = 0; row < 100; ++row)
         user.window.insertNewEntry(0);
 
-    // A limit on the size of files stands in for a full disk.
-    rlimit usual{};
-    getrlimit(RLIMIT_FSIZE, &usual);
-    const rlimit small{2000, usual.rlim_max};
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    user.chooseFile("exportButton", path);
-    setrlimit(RLIMIT_FSIZE, &usual);
+    {
+        const FullDisk disk(2000);
+        user.chooseFile("exportButton", path);
+    }
 
     const MessageBoxes boxes;
     QTRY_COMPARE(boxes.titles, QStringList{"Calendar Error"});

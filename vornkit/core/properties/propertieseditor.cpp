@@ -6,6 +6,7 @@
 #include "interfaces/notice.h"
 #include "platform/plexium/applicationservices.h"
 #include "propertiesdisplay.h"
+#include "propertiesprompts.h"
 #include "propertiesreplies.h"
 #include "propertieswidget.h"
 #include "vornkit/core/firmware/firmwarecrc.h"
@@ -17,7 +18,6 @@
 #include "vornkit/transfer/files/runtransfer.h"
 #include "vornkit/transfer/files/uploader.h"
 
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
@@ -51,7 +51,6 @@ enum class PropertiesEditor::State {
 
 namespace {
 
-constexpr char restartNotice[] = "virtualMachineRestarted";
 constexpr std::chrono::seconds restartTime{1};
 /// Radars of this platform answer no query but INFO.
 constexpr char informationOnlyPlatform[] = "vornpl";
@@ -59,70 +58,6 @@ constexpr char informationOnlyPlatform[] = "vornpl";
 QString iniPutCommand(const IniAddress &address, QString value)
 {
     return QString("INIPUTS %1 \"%2\"").arg(address.joined(' '), value.remove(QRegularExpression("[\"\r\n]")));
-}
-
-QString errorText(FirmwarePackage::Error error)
-{
-    using enum FirmwarePackage::Error;
-    const QMap<FirmwarePackage::Error, QString> texts{
-        {NoFolder, PropertiesEditor::tr("Unable to create temporary folder")},
-        {NoArchive, PropertiesEditor::tr("Unable to open file")},
-        {NoManifest, PropertiesEditor::tr("Invalid fimrware update file")},
-        {NoImageForPlatform, PropertiesEditor::tr("File does not contain compatible firmware for this device")},
-        {ImageUnreadable, PropertiesEditor::tr("Unable to open payload")},
-        {ImageUnwritable, PropertiesEditor::tr("Unable to open temporary firmware file")},
-    };
-    return texts[error];
-}
-
-void showFirmwareResult(bool accepted)
-{
-    if (accepted) {
-        showNotice(QMessageBox::Information, PropertiesEditor::tr("Complete"),
-                   PropertiesEditor::tr("Firmware has been uploaded to the radar, please wait for 30 seconds for the "
-                                        "firmware update to be applied.\r\n"
-                                        "Do not remove power or USB from the radar."));
-    } else {
-        showNotice(QMessageBox::Information, PropertiesEditor::tr("Failed"),
-                   PropertiesEditor::tr("Firmware failed to upload correctly, please try again."));
-    }
-}
-
-/// Empty when the user cancels.
-QString chooseFirmware()
-{
-    const auto *update = PX::getObject<VornFirmwareUpdate>();
-    if (update && !update->downloadedFile().isEmpty()) {
-        const auto answer =
-            QMessageBox::question(nullptr, PropertiesEditor::tr("Firmware Update"),
-                                  PropertiesEditor::tr("A new VornFirmware version was installed during updates.\n"
-                                                       "Would you like to mount it?"),
-                                  QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer == QMessageBox::Ok)
-            return update->downloadedFile();
-    }
-    return QFileDialog::getOpenFileName(nullptr, PropertiesEditor::tr("Select File"), {},
-                                        PropertiesEditor::tr("Firmware (%1)", "File type").arg("*.ebn *.VornFirmware"));
-}
-
-bool confirmErase()
-{
-    const auto ask = [](const QString &text) {
-        const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        return QMessageBox::warning(nullptr, PropertiesEditor::tr("Erase Storage"), text, buttons, QMessageBox::No)
-               == QMessageBox::Yes;
-    };
-    return ask(PropertiesEditor::tr(
-               "This operation will ERASE the device completely, all SETTINGS and DATA stored on the device will be "
-               "lost.\r\n\r\n"
-               "Windows will need to be unpaired from the device and then repaired before the device can be used over "
-               "bluetooth again.\r\n\r\n"
-               "The Application will also need to be re-provisioned onto the device as this will also be "
-               "deleted.\r\n\r\n"
-               "You should not continue with this operation unless you are sure you want to do it or have been "
-               "requested to do it by technical support.\r\n\r\n"
-               "Do you wish to continue?"))
-           && ask(PropertiesEditor::tr("Are you really sure you want to erase the device?"));
 }
 
 } // namespace
@@ -177,9 +112,6 @@ struct PropertiesEditor::Private {
         return complaints[state];
     }
 
-    /// True when the reply is to the command last sent, and not a late one to somebody else's.
-    bool isAnswer(const Reply &reply) const { return reply.command == commandWord; }
-
     void keepInformation(const Values &info)
     {
         platform = info.value("Platform", platform);
@@ -194,6 +126,7 @@ struct PropertiesEditor::Private {
     PropertiesWidget *form = new PropertiesWidget;
 
     State state = State::Information;
+    /// Of the command last sent.
     QString commandWord = {};
     QString platform = {};
     QList<QVariantMap> firstBus = {};
@@ -297,7 +230,7 @@ void PropertiesEditor::uploadFirmware(const QString &fileName)
     const TempDir folder;
     const auto image = FirmwarePackage::extractImage(fileName, d->platform, folder.path());
     if (const auto *error = std::get_if<FirmwarePackage::Error>(&image))
-        showNotice(QMessageBox::Information, tr("Firmware Update"), errorText(*error));
+        PropertiesPrompts::showPackageError(*error);
     else
         uploadImage(std::get<QString>(image));
 }
@@ -305,7 +238,7 @@ void PropertiesEditor::uploadFirmware(const QString &fileName)
 void PropertiesEditor::onUpdateFirmware()
 {
     const QPointer alive = this;
-    const QString fileName = chooseFirmware();
+    const QString fileName = PropertiesPrompts::chooseFirmware();
     if (alive && !fileName.isEmpty())
         uploadFirmware(fileName);
 }
@@ -363,7 +296,7 @@ void PropertiesEditor::onSetTimeZone(const QString &zone)
 void PropertiesEditor::onEraseStorage()
 {
     const QPointer alive = this;
-    if (confirmErase() && alive)
+    if (PropertiesPrompts::confirmErase() && alive)
         requestChange(State::Erasing, "FORMAT");
 }
 
@@ -424,7 +357,7 @@ void PropertiesEditor::handleQueryReply(const Reply &reply)
 
 void PropertiesEditor::handleChangeReply(const Reply &reply)
 {
-    const bool confirmed = d->isAnswer(reply) && reply.succeeded();
+    const bool confirmed = reply.command == d->commandWord && reply.succeeded();
     if (const auto [title, refusal] = d->complaint(); !confirmed && !refusal.isEmpty())
         showNotice(QMessageBox::Warning, title, refusal);
 
@@ -453,7 +386,7 @@ void PropertiesEditor::handleChangeReply(const Reply &reply)
             showNotice(QMessageBox::Information, tr("Erase Device"), tr("Device erase complete."));
         break;
     case State::EnteringBootloader:
-        showFirmwareResult(confirmed && reply.words.value(2) == "OK");
+        PropertiesPrompts::showFirmwareResult(confirmed && reply.words.value(2) == "OK");
         break;
     default:
         break;
@@ -489,7 +422,7 @@ void PropertiesEditor::uploadImage(const QString &path)
         update->clearDownloadedFile();
     const auto crc = firmwareCrc(path);
     if (!crc)
-        return showFirmwareResult(false);
+        return PropertiesPrompts::showFirmwareResult(false);
     qCDebug(vornkitLog) << "CRC" << *crc;
     requestChange(State::EnteringBootloader, "ENTERBOOTLOADER " + *crc);
     qCDebug(vornkitLog) << "end of upload";

@@ -216,6 +216,8 @@ void PropertiesWidget::on_updateBluetoothButton_clicked()
 void PropertiesWidget::on_revealPinAction_toggled(bool revealed)
 {
     d->ui.pinLineEdit->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    d->ui.revealPinAction->setIcon(
+        QIcon(revealed ? ":/Vornkit/icons/Conceal_64px.png" : ":/Vornkit/icons/Reveal_64px.png"));
 }
 
 void PropertiesWidget::onAppSelected()

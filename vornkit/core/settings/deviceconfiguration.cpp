@@ -126,7 +126,7 @@ void DeviceConfiguration::onClaimChanged(QObject *previous, QObject *next)
 
 void DeviceConfiguration::onCommsChannelMessage(QObject *, QString name, QVariantMap)
 {
-    if (name != "virtualMachineRestarted")
+    if (name != restartNotice)
         return;
     // Those edits were meant for the application that has gone.
     d->waitingEdits.clear();

@@ -1,7 +1,7 @@
 #include "commandexchange.h"
 
 #include "commschannelserialport.h"
-#include "interfaces/icommschannel.h"
+#include "interfaces/commandclient.h"
 #include "transfertimeouts.h"
 #include "vornkit/logging.h"
 
@@ -61,6 +61,6 @@ std::optional<QString> activateApplication(ICommsChannel *channel, QObject *clai
     const QPointer<QObject> sender = claimant;
     const auto answer = exchangeCommand(channel, claimant, activity, "ACTIVATEAPP " + application);
     if (answer && channelAlive)
-        emit channel->message(sender, "virtualMachineRestarted", {});
+        emit channel->message(sender, restartNotice, {});
     return answer;
 }
