@@ -38,7 +38,7 @@ public:
     {
         if (!contains(address, length))
             amx_Raise(AmxError::MemoryAccess);
-        return {m_block.data() + address, std::size_t(length)};
+        return {m_block.data() + ucell(address), std::size_t(length)};
     }
 
     cell load(cell address) const

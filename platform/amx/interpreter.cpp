@@ -51,7 +51,7 @@ private:
     template <typename Operand>
     bool execute(Opcode opcode, Operand operand);
 
-    cell codeAt(ucell address) const
+    cell codeAt(std::size_t address) const
     {
         if (address >= m_code.size())
             amx_Raise(AmxError::MemoryAccess);
@@ -134,7 +134,7 @@ private:
     cell m_frame = 0;
     cell m_stack;
     cell m_heap;
-    ucell m_next = 0;
+    std::size_t m_next = 0;
 
     std::uint64_t m_jumpsLeft;
     AmxError m_haltCode = AmxError::None;
@@ -345,7 +345,7 @@ void Interpreter::jump(cell address)
     // An address beyond the code is caught by the next fetch.
     if (address % cellSize != 0)
         amx_Raise(AmxError::MemoryAccess);
-    m_next = address;
+    m_next = ucell(address);
 }
 
 /// Behind its opcode a case table has pairs of a value and a distance from that pair. The first holds the number of
@@ -355,7 +355,7 @@ void Interpreter::jumpToCase(cell table)
     constexpr ucell pairSize = 2 * cellSize;
     if (table % cellSize != 0)
         amx_Raise(AmxError::MemoryAccess);
-    if (Opcode(codeAt(table)) != Opcode::Casetbl)
+    if (Opcode(codeAt(ucell(table))) != Opcode::Casetbl)
         amx_Raise(AmxError::InvalidInstruction);
 
     const ucell first = table + cellSize;

@@ -5,6 +5,7 @@
 #include "interfaces/idevice.h"
 #include "simulatorrig.h"
 #include "tests/support/testmain.h"
+#include "tests/support/trees.h"
 #include "vornkit/apps/simulator/vornsimulatorcommschannel.h"
 #include "vornkit/apps/simulator/vornsimulatorworker.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
@@ -14,6 +15,8 @@
 #include <QDial>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <thread>
 
@@ -68,6 +71,7 @@ private slots:
     void setReachesTheProgram();
     void sendsTheSettingsMapUnchanged();
     void keepsAnswersWholeAndInOrder();
+    void isConfiguredLikeAnyRadar();
     void speedSignShowsAndLogsVehicles();
     void stopBreaksOffBusyProgram_data();
     void stopBreaksOffBusyProgram();
@@ -217,6 +221,29 @@ void SimulatedDeviceTest::keepsAnswersWholeAndInOrder()
     time.setTimeSpec(Qt::UTC);
     QVERIFY(time.isValid() && std::abs(time.secsTo(QDateTime::currentDateTimeUtc())) < 600);
     QVERIFY(opened.isEmpty());
+}
+
+void SimulatedDeviceTest::isConfiguredLikeAnyRadar()
+{
+    SimulatorRig rig;
+    rig.run(programPath("device/probe"));
+    QVERIFY(waitForParameters(rig));
+    const auto *devices = qobject_cast<QTreeWidget *>(rig.workbench.toolWindow("Fleetdesk"));
+    QTRY_VERIFY(findItem(devices, "Configuration"));
+    const QStringList tools = childTexts(findItem(devices, "Vorn Simulated Device"));
+    QVERIFY2(tools.contains("Properties"), qPrintable(tools.join(", ")));
+
+    doubleClickItem(findItem(devices, "Configuration"));
+    QTRY_VERIFY(rig.workbench.tabs()->findChild<QTreeWidget *>());
+    const auto *browser = rig.workbench.tabs()->findChild<QTreeWidget *>();
+    QTRY_VERIFY(findItem(browser, "limit"));
+    clickItem(findItem(browser, "limit"));
+    QTest::keyClick(browser->itemWidget(findItem(browser, "limit"), 1), Qt::Key_Up);
+    QTRY_VERIFY(rig.serial.contains("parameter limit 51 384\n"));
+
+    rig.debugger()->stop();
+    QTRY_COMPARE(rig.workbench.tabTitles(), QStringList());
+    QVERIFY(!findItem(devices, "Vorn Simulated Device"));
 }
 
 void SimulatedDeviceTest::speedSignShowsAndLogsVehicles()

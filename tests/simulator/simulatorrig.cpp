@@ -2,6 +2,7 @@
 
 #include "atelion/simulator/simulator.h"
 #include "atelion/simulator/virtualuart.h"
+#include "fleetdesk/fleetdesk.h"
 #include "interfaces/icommschannel.h"
 #include "interfaces/idebugger.h"
 #include "interfaces/idevice.h"
@@ -12,7 +13,7 @@
 SimulatorRig::SimulatorRig(const QString &dataPath)
     : workbench(dataPath)
 {
-    workbench.start<Vornkit>();
+    workbench.start<Vornkit, Fleetdesk>();
     connect(PX::getObject<VirtualUart>(), &VirtualUart::received, this,
             [this](const QByteArray &bytes) { serial += bytes; });
     connect(PX::getObject<Simulator>(), &Simulator::commandArrived, this,

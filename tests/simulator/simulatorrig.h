@@ -8,7 +8,7 @@
 class IDebugger;
 class IDevice;
 
-/// The workbench with Vornkit, and a record of what simulated programs send to the host.
+/// The workbench with Vornkit and Fleetdesk, and a record of what simulated programs send to the host.
 class SimulatorRig : public QObject
 {
 public:
