@@ -9,7 +9,7 @@
 
 namespace {
 
-/// Asks for the size that the tool window prefers, whatever its widget would.
+/// Asks for the size that the tool window prefers. A list does with that, but a form gets the room for its fields.
 class Frame : public QStackedWidget
 {
 public:
@@ -19,7 +19,11 @@ public:
         addWidget(content);
     }
 
-    QSize sizeHint() const override { return m_preferredSize.expandedTo(minimumSizeHint()); }
+    QSize sizeHint() const override
+    {
+        const bool isForm = currentWidget() && currentWidget()->layout();
+        return m_preferredSize.expandedTo(isForm ? QStackedWidget::sizeHint() : minimumSizeHint());
+    }
 
 private:
     QSize m_preferredSize;
@@ -32,6 +36,29 @@ public:
 
     QObject *object() override { return this; }
 };
+
+/// Left to itself, a dock that appears at the side only gets what its neighbours can spare.
+void makeRoom(QMainWindow *window, QDockWidget *newcomer)
+{
+    const Qt::DockWidgetArea area = window->dockWidgetArea(newcomer);
+    const QSize wanted = newcomer->sizeHint();
+    if (area == Qt::BottomDockWidgetArea || newcomer->isFloating())
+        return;
+    if (newcomer->width() < wanted.width())
+        window->resizeDocks({newcomer}, {wanted.width()}, Qt::Horizontal);
+    if (newcomer->height() >= wanted.height())
+        return;
+
+    QList<QDockWidget *> docks;
+    QList<int> heights;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
+        if (!dock->isHidden() && !dock->isFloating() && window->dockWidgetArea(dock) == area) {
+            docks.append(dock);
+            heights.append(dock->sizeHint().height());
+        }
+    }
+    window->resizeDocks(docks, heights, Qt::Vertical);
+}
 
 } // namespace
 
@@ -64,8 +91,11 @@ IToolWindow *ToolWindowManager::addToolWindow(const QString &id, const QString &
 void ToolWindowManager::showToolWindow(IToolWindow *window)
 {
     auto *dock = static_cast<ToolWindow *>(window);
+    const bool wasHidden = dock->isHidden();
     dock->show();
     dock->raise();
+    if (wasHidden)
+        makeRoom(d->window, dock);
 }
 
 void ToolWindowManager::addViewCommand(IToolWindow *window, const QString &group, const QKeySequence &keys)

@@ -6,6 +6,7 @@
 #include "simulatorrig.h"
 #include "tests/support/testmain.h"
 #include "tests/support/trees.h"
+#include "vornkit/apps/machine/simulatorsettings.h"
 #include "vornkit/apps/simulator/vornsimulatorcommschannel.h"
 #include "vornkit/apps/simulator/vornsimulatorworker.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
@@ -230,9 +231,6 @@ void SimulatedDeviceTest::isConfiguredLikeAnyRadar()
     QVERIFY(waitForParameters(rig));
     const auto *devices = qobject_cast<QTreeWidget *>(rig.workbench.toolWindow("Fleetdesk"));
     QTRY_VERIFY(findItem(devices, "Configuration"));
-    const QStringList tools = childTexts(findItem(devices, "Vorn Simulated Device"));
-    QVERIFY2(tools.contains("Properties"), qPrintable(tools.join(", ")));
-
     doubleClickItem(findItem(devices, "Configuration"));
     QTRY_VERIFY(rig.workbench.tabs()->findChild<QTreeWidget *>());
     const auto *browser = rig.workbench.tabs()->findChild<QTreeWidget *>();
@@ -240,6 +238,10 @@ void SimulatedDeviceTest::isConfiguredLikeAnyRadar()
     clickItem(findItem(browser, "limit"));
     QTest::keyClick(browser->itemWidget(findItem(browser, "limit"), 1), Qt::Key_Up);
     QTRY_VERIFY(rig.serial.contains("parameter limit 51 384\n"));
+
+    QVERIFY(findItem(devices, "Properties"));
+    doubleClickItem(findItem(devices, "Properties"));
+    QTRY_COMPARE(rig.workbench.tabs()->count(), 2);
 
     rig.debugger()->stop();
     QTRY_COMPARE(rig.workbench.tabTitles(), QStringList());
@@ -335,6 +337,9 @@ void SimulatedDeviceTest::stopBeforeTheMachineIsHandedOver()
     SimulatorRig rig;
     rig.run(programPath("device/probe"));
     ICommsChannel *channel = rig.device()->commsChannel();
+    // Waits for main without running the event loop, in which the worker's news would arrive.
+    for (const QDeadlineTimer limit(20'000); !readFile(simulatorSettingsPath()).contains("gain"); QThread::msleep(1))
+        QVERIFY(!limit.hasExpired());
     rig.debugger()->stop();
     // Delivers the worker's news, but does not yet delete the device.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

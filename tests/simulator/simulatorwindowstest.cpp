@@ -47,6 +47,7 @@ void SimulatorWindowsTest::viewMenuShowsTheWindows()
         rig.workbench.menuEntry(entry)->trigger();
         QVERIFY(rig.workbench.toolWindow(id)->isVisible());
     }
+    QTRY_VERIFY(!rig.control<QWidget>("LedWidget")->visibleRegion().isEmpty());
 }
 
 void SimulatorWindowsTest::dialAndSpinBoxAgree()

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <random>
+
 namespace {
 
 QString summary(const QVariantMap &command)
@@ -43,6 +45,7 @@ private slots:
     void ignoresEventsWithoutPublics();
     void unknownNativeEndsTheCall();
     void nativesStayInsideTheProgram();
+    void nativesBearHostileArguments();
     void nativeWithWrongArgumentCountDoesNothing();
     void storesParameterUnderItsRegisteredName();
     void outOfRangeStoredValueGivesTheDefault();
@@ -224,6 +227,36 @@ void VirtualMachineTest::nativesStayInsideTheProgram()
         expectWarning("main ended with error 5 ");
         QVERIFY(VirtualMachine().start(rig.save(ProgramBuilder().call(native, arguments))));
     }
+}
+
+// Mostly for the sanitizers, which watch the buffer's bounds.
+void VirtualMachineTest::nativesBearHostileArguments()
+{
+    SimulatorRig rig;
+    VirtualMachine machine;
+    QLoggingCategory::setFilterRules("vornkit.warning=false");
+    const auto restoreLogging = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+
+    std::mt19937 random(7);
+    const Code hostile{0, 1, -1, 7, 255, ProgramBuilder::room - 1, INT_MAX, INT_MIN, 0x40000001, NAN, INFINITY};
+    for (const AmxNative &native : deviceNatives()) {
+        for (int round = 0; round < 200; ++round) {
+            Code arguments;
+            std::generate_n(std::back_inserter(arguments), round % 8,
+                            [&] { return hostile[random() % hostile.size()]; });
+            const QByteArray file = ProgramBuilder().call(native.name.data(), arguments).build();
+            std::vector<std::byte> buffer(file.size() + ProgramBuilder::room);
+            std::memcpy(buffer.data(), file.constData(), file.size());
+
+            AMX amx;
+            QCOMPARE(amx_Init(amx, buffer, file.size()), AmxError::None);
+            amx_Register(amx, deviceNatives());
+            amx_SetUserData(amx, VirtualMachine::userDataTag, round % 5 ? &machine : nullptr);
+            const AmxError error = amx_Exec(amx, amxMainIndex).error;
+            QVERIFY2(error == AmxError::None || error == AmxError::MemoryAccess, native.name.data());
+        }
+    }
+    QCoreApplication::processEvents();
 }
 
 void VirtualMachineTest::nativeWithWrongArgumentCountDoesNothing()
