@@ -1,7 +1,6 @@
 #include "archives.h"
 
 #include <QBuffer>
-#include <QRandomGenerator>
 
 #include <quazip/quazipfile.h>
 
@@ -23,12 +22,4 @@ std::pair<QString, QByteArray> manifest(const QString &platform, const QString &
 {
     const QString text = "<payload><file name='image'><target platform='%1' filename='%2'/></file></payload>";
     return {"payload.xml", text.arg(platform, fileName).toUtf8()};
-}
-
-QByteArray noise(int size)
-{
-    QRandomGenerator random(size);
-    QByteArray bytes(size, 0);
-    std::ranges::generate(bytes, [&] { return char(random()); });
-    return bytes;
 }

@@ -11,6 +11,3 @@ QByteArray zipped(const ZipEntries &entries, bool compressed = false);
 
 /// The entry "payload.xml" that gives the entry "image" to one platform.
 std::pair<QString, QByteArray> manifest(const QString &platform, const QString &fileName = "radar.ebn");
-
-/// Bytes that do not compress, the same for the same size.
-QByteArray noise(int size);

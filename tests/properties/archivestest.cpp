@@ -1,6 +1,7 @@
 #include "archives.h"
 #include "platform/plexium/applicationservices.h"
 #include "tests/support/fulldisk.h"
+#include "tests/support/randombytes.h"
 #include "tests/support/testmain.h"
 #include "vornkit/apps/parameters/vornsettingsparser.h"
 #include "vornkit/core/firmware/firmwarecrc.h"
@@ -85,12 +86,13 @@ void ArchivesTest::packageGivesTheImageOfThePlatform()
         <file name='old'><target Platform='tiro' filename='x'/><target platform='tiro'/></file>
         <file><target platform='tiro' filename='x'/></file>
         <group><file name='old'><target platform='tiro' filename='x'/></file></group></anything>)";
-    const QString package = stored(zipped({{"old", "old"}, {"new", noise(200'000)}, {"payload.xml", payload}}, true));
+    const QString package =
+        stored(zipped({{"old", "old"}, {"new", randomBytes(200'000)}, {"payload.xml", payload}}, true));
 
     const TempDir folder;
     QCOMPARE(std::get<QString>(FirmwarePackage::extractImage(package, "tiro", folder.path())),
              folder.path() + "/new.ebn");
-    QCOMPARE(readFile(folder.path() + "/new.ebn"), noise(200'000));
+    QCOMPARE(readFile(folder.path() + "/new.ebn"), randomBytes(200'000));
     QVERIFY(failsWith(FirmwarePackage::extractImage(package, "tiro", {}), FirmwarePackage::Error::NoFolder));
 
     QVERIFY(FirmwarePackage::isPackage("v1.2.VORNFIRMWARE"));
@@ -171,7 +173,7 @@ void ArchivesTest::fullDiskIsNoticed()
 {
     // The small image fails only when it is flushed.
     for (const int size : {2000, 200'000}) {
-        const QString archive = stored(zipped({manifest("tiro"), {"image", noise(size)}}));
+        const QString archive = stored(zipped({manifest("tiro"), {"image", randomBytes(size)}}));
         const auto [image, bundle] = [&] {
             const FullDisk disk(1000);
             return std::pair(FirmwarePackage::extractImage(archive, "tiro", TempDir().path()),

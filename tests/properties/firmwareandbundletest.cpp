@@ -2,6 +2,7 @@
 #include "interfaces/host/ifiletypemanager.h"
 #include "propertiesrig.h"
 #include "tests/radar/benchfiles.h"
+#include "tests/support/randombytes.h"
 #include "updateserver.h"
 #include "vornkit/core/devices/vorndeviceselectiondialog.h"
 #include "vornkit/core/firmware/vornfirmwareupdate.h"
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray image = noise(20'000);
+const QByteArray image = randomBytes(20'000);
 const ZipEntries application{{"sign.amx", image},
                              {"sign.VornParameters", "<map><description locale='de'>Hallo</description></map>"}};
 const QString transferred = "File transfer completed succesfully!";
