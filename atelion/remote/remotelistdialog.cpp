@@ -6,6 +6,7 @@
 #include "tcpaccess.h"
 #include "ui_remotelistdialog.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 
 struct RemoteListDialog::Private {
@@ -20,6 +21,7 @@ RemoteListDialog::RemoteListDialog(RemoteDevices *devices, TcpAccess *access, QW
     , d(new Private{devices, access})
 {
     d->ui.setupUi(this);
+    d->ui.radars->header()->setSectionResizeMode(QHeaderView::Stretch);
     d->ui.add->setEnabled(d->factory != nullptr);
     connect(d->ui.add, &QPushButton::clicked, this, &RemoteListDialog::onAdd);
     connect(d->ui.edit, &QPushButton::clicked, this, &RemoteListDialog::onEdit);

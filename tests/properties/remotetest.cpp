@@ -2,9 +2,10 @@
 #include "atelion/remote/remotelistdialog.h"
 #include "atelion/remote/remoteradardialog.h"
 #include "interfaces/commandclient.h"
-#include "interfaces/idevicetool.h"
+#include "interfaces/ideviceconfigurationprotocol.h"
 #include "interfaces/idevicetoolfactory.h"
 #include "interfaces/iremotedevice.h"
+#include "tests/radar/benchfiles.h"
 #include "tests/radar/benchprovisioning.h"
 #include "tests/radar/benchserver.h"
 #include "tests/rig/radarrig.h"
@@ -12,6 +13,7 @@
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
 #include "vornkit/core/remote/selectdevicedialog.h"
+#include "vornkit/transfer/files/dataupload.h"
 #include "vornkit/vornkit.h"
 
 #include <QAction>
@@ -123,6 +125,7 @@ private slots:
     void radarSurvivesARestartUntilItIsRemoved();
     void unreadableAndForeignEntriesAreKept();
     void offersTheToolsOfALocalRadar();
+    void carriesAFileTransfer();
     void unreachableRadarIsReported();
     void droppedConnectionIsReportedAndCanBeReopened();
 
@@ -217,6 +220,26 @@ void RemoteTest::offersTheToolsOfALocalRadar()
     QCOMPARE(offer(site.add()), offer(local.device()));
 }
 
+void RemoteTest::carriesAFileTransfer()
+{
+    Site site;
+    const BenchFiles &files = site.radar.module<BenchFiles>();
+    QByteArray content;
+    for (int i = 0; i < 20000; ++i)
+        content += char(i % 257);
+    QVERIFY(writeFile(site.data.filePath("app.amx"), content));
+    DataUpload upload(site.add());
+    const MessageBoxes boxes;
+    QSignalSpy completions(&upload, &DataUpload::transferComplete);
+
+    upload.setFiles({site.data.filePath("app.amx")});
+    upload.activate();
+    upload.open();
+
+    QTRY_COMPARE_WITH_TIMEOUT(completions.size(), 1, 60000);
+    QCOMPARE(files.receivedFiles().value("app.amx"), content);
+}
+
 void RemoteTest::unreachableRadarIsReported()
 {
     Site site;
@@ -240,13 +263,12 @@ void RemoteTest::droppedConnectionIsReportedAndCanBeReopened()
     IRemoteDevice *device = site.add();
     const MessageBoxes boxes;
     site.radar.faults.loseLinkAfter = 20;
-    {
-        SettingsReader interrupted;
-        interrupted.open(device);
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts[0].contains("was lost"));
-        QVERIFY(interrupted.answered.isEmpty());
-    }
+
+    qobject_cast<IDeviceConfigurationProtocol *>(device->protocols().first()->object())->open();
+
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains("was lost"));
+    QVERIFY(device->commsChannel()->isClaimedBy(nullptr));
     SettingsReader reader;
     reader.open(device);
     QTRY_COMPARE(reader.answered, QStringList{"SETTINGS"});
