@@ -78,8 +78,10 @@ void VornHidCommsChannel::open()
         qCDebug(vornkitLog) << "hid_init:" << initialized;
         hid_device *handle = hid_open_path(d->path.toLatin1());
         qCDebug(vornkitLog) << "hid_open_path:" << handle;
-        if (!handle)
+        if (!handle) {
+            qCWarning(vornkitLog) << "Cannot open the radar at" << d->path << "- is the udev rule installed?";
             return;
+        }
         d->setLink(std::make_unique<HidLink>(handle));
         connect(d->link->worker(), &VornHidWorker::dataReceived, this, &VornHidCommsChannel::onDataReceived,
                 Qt::QueuedConnection);
