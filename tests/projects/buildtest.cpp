@@ -15,6 +15,7 @@
 
 #include <QDomElement>
 #include <QInputDialog>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 
 using namespace std::chrono_literals;
@@ -71,6 +72,7 @@ private slots:
     void failedSaveStopsTheCommand();
     void exampleRunsWithoutCompilerUntilItsProjectGoes();
     void provisionsWithTheToolsFiles();
+    void refusedActivationIsTold();
     void badExecutableNameReachesNoRadar_data();
     void badExecutableNameReachesNoRadar();
     void cancelledUploadFreesTheChannel();
@@ -301,6 +303,24 @@ void BuildTest::provisionsWithTheToolsFiles()
     QCOMPARE(messages.value(0).value(1).toString(), "virtualMachineRestarted");
     QVERIFY(m_bench->buildOutput().contains("a.b.VornParameters is missing, empty or not well-formed"));
     QCOMPARE(other.radar.commands, QStringList());
+}
+
+void BuildTest::refusedActivationIsTold()
+{
+    const QScopedValueRollback patient(transferTimeouts.exchange, TransferTimeouts().exchange);
+    RadarRig rig;
+    rig.radar.module<BenchFiles>();
+    rig.radar.faults.refused = {"ACTIVATEAPP"};
+    m_bench->openProject({"main.p"});
+    const MessageBoxes boxes;
+
+    provision();
+
+    const QString text =
+        "The application was uploaded, but not started. The radar refused to activate the application.";
+    QTRY_VERIFY(boxes.texts.contains(text));
+    QVERIFY(m_bench->buildOutput().endsWith(text));
+    QVERIFY(rig.openChannel()->isClaimedBy(nullptr));
 }
 
 void BuildTest::badExecutableNameReachesNoRadar_data()

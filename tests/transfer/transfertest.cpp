@@ -242,11 +242,11 @@ void TransferTest::exchangesACommand()
     QTimer::singleShot(0, &channel, [&] { channel.receive("200 INFO OK\r\n.\r\n"); });
 
     QCOMPARE(exchangeCommand(&channel, this, "Asking", "INFO").value_or(""), "200 INFO OK\r\n.\r\n");
-    QVERIFY(activateApplication(&channel, this, "Activating", "sign.amx"));
+    QCOMPARE(activateApplication(&channel, this, "Activating", "sign.amx"), "");
     QVERIFY(channel.isClaimedBy(nullptr));
-    QVERIFY(!activateApplication(&channel, this, "Activating", "sign.amx\r\nFORMAT"));
+    QVERIFY(!activateApplication(&channel, this, "Activating", "sign.amx\r\nFORMAT").isEmpty());
     channel.claim("Busy", qApp);
-    QVERIFY(!activateApplication(&channel, this, "Activating", "sign.amx"));
+    QVERIFY(activateApplication(&channel, this, "Activating", "sign.amx").contains("another tool"));
 
     QCOMPARE(channel.written, QByteArrayList({"INFO\r\n", "ACTIVATEAPP sign.amx\r\n"}));
     QCOMPARE(messages.size(), 1);

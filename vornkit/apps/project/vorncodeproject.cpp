@@ -10,6 +10,7 @@
 #include "interfaces/idocument.h"
 #include "interfaces/ieditor.h"
 #include "interfaces/ivornsettingsparser.h"
+#include "interfaces/notice.h"
 #include "platform/files/replacefile.h"
 #include "platform/plexium/applicationservices.h"
 #include "projectfile.h"
@@ -74,6 +75,14 @@ void reportProblem(const QString &text)
 {
     if (auto *buildSupport = PX::getObject<IBuildSupport>())
         buildSupport->reportProblem(text);
+}
+
+/// The upload has a box of its own that speaks of success, so a line in the build output would be overlooked.
+void reportNotActivated(const QString &reason)
+{
+    const QString text = VornCodeProject::tr("The application was uploaded, but not started. %1").arg(reason);
+    reportProblem(text);
+    showNotice(QMessageBox::Warning, VornCodeProject::tr("Provisioning Error"), text);
 }
 
 void reportRunning(bool running)
@@ -413,16 +422,19 @@ void VornCodeProject::onBuildSupportProvision(IDevice *device)
 void VornCodeProject::onProvisionTransferComplete()
 {
     d->provisioningFolder.reset();
-    if (auto *device = qobject_cast<IDevice *>(d->provisioningDevice))
-        device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    auto *device = qobject_cast<IDevice *>(d->provisioningDevice);
+    if (!device || !device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
+        reportNotActivated(tr("The device is no longer connected."));
 }
 
 void VornCodeProject::onDeviceOpened(ICommsChannel *channel)
 {
     qCDebug(vornkitLog) << "device opened";
     // The radar knows the program by the name it was uploaded under, which has no folder.
-    if (!activateApplication(channel, this, tr("Activating Application"), d->executable().fileName()))
-        reportProblem(tr("The application was uploaded, but not activated: the device is busy."));
+    const QString problem =
+        activateApplication(channel, this, tr("Activating Application"), d->executable().fileName());
+    if (!problem.isEmpty())
+        reportNotActivated(problem);
 }
 
 void VornCodeProject::checkCompatibility(ICommsChannel *channel)

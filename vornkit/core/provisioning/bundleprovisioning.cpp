@@ -10,8 +10,6 @@
 #include "vornkit/transfer/engine/commandexchange.h"
 #include "vornkit/transfer/files/dataupload.h"
 
-#include <QRegularExpression>
-
 using ProvisioningBundle::Contents;
 using ProvisioningBundle::Error;
 
@@ -33,12 +31,6 @@ QString errorText(Error error)
         {Error::NoFiles, BundleProvisioning::tr("The bundle holds no files for a radar.")},
     };
     return texts[error];
-}
-
-/// The answer may begin with what is left of the transfer, and a radar that restarts may give none.
-bool isRefusal(const QString &answer)
-{
-    return answer.contains(QRegularExpression(R"([^2]\d\d ACTIVATEAPP)"));
 }
 
 } // namespace
@@ -122,14 +114,12 @@ void BundleProvisioning::onDeviceOpened(ICommsChannel *channel)
 {
     if (!std::exchange(d->awaitingActivation, false))
         return;
-    const auto answer =
+    const QString problem =
         activateApplication(channel, parent(), tr("Activating Application..."), d->contents.application);
-    if (!answer)
-        fail(tr("The radar is being used by another tool, so the application was not activated."));
-    else if (isRefusal(*answer))
-        fail(tr("The radar refused to activate the application."));
-    else
+    if (problem.isEmpty())
         deleteLater();
+    else
+        fail(problem);
 }
 
 void BundleProvisioning::onDeviceClosed()

@@ -5,12 +5,18 @@
 #include "transfertimeouts.h"
 #include "vornkit/logging.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CommandExchange)
+};
 
 QString sendAndListen(ICommsChannel *channel, const QString &command)
 {
@@ -28,6 +34,12 @@ QString sendAndListen(ICommsChannel *channel, const QString &command)
             answer.append(QLatin1Char(byte));
     }
     return answer;
+}
+
+/// The answer may begin with what is left of the transfer.
+bool refusesActivation(const QString &answer)
+{
+    return answer.contains(QRegularExpression(R"([^2]\d\d ACTIVATEAPP)"));
 }
 
 } // namespace
@@ -54,13 +66,15 @@ std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant
     return answer;
 }
 
-std::optional<QString> activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
-                                           const QString &application)
+QString activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                            const QString &application)
 {
     const QPointer<QObject> channelAlive = channel->object();
     const QPointer<QObject> sender = claimant;
     const auto answer = exchangeCommand(channel, claimant, activity, "ACTIVATEAPP " + application);
-    if (answer && channelAlive)
+    if (!answer)
+        return Text::tr("The radar is being used by another tool, so the application was not activated.");
+    if (channelAlive)
         emit channel->message(sender, restartNotice, {});
-    return answer;
+    return refusesActivation(*answer) ? Text::tr("The radar refused to activate the application.") : QString();
 }

@@ -18,6 +18,7 @@ bool fitsCommandLine(const QString &text);
 std::optional<QString> exchangeCommand(ICommsChannel *channel, QObject *claimant, const QString &activity,
                                        const QString &command);
 
-/// Has the radar start an application, and tells the channel's other users. Answers as exchangeCommand() does.
-std::optional<QString> activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
-                                           const QString &application);
+/// Has the radar start an application, and tells the channel's other users. Gives a sentence for the user when the
+/// command could not be sent or the radar refused it, and otherwise an empty text: a restarting radar may not answer.
+[[nodiscard]] QString activateApplication(ICommsChannel *channel, QObject *claimant, const QString &activity,
+                                          const QString &application);
