@@ -136,14 +136,16 @@ bool EditorManager::Private::save(IEditor *editor, SaveMode mode)
     if (!document)
         return false;
 
-    const QString before = document->fileName();
-    const bool askForName = mode == SaveMode::AskForName || before.isEmpty();
-    const bool saved = askForName ? document->saveAs({}) : document->save({});
+    const bool askForName = mode == SaveMode::AskForName || document->fileName().isEmpty();
+    const QString fileName = askForName ? document->askForFileName() : document->fileName();
+    if (fileName.isEmpty())
+        return false;
+
+    const bool saved = askForName ? document->saveAs(fileName) : document->save({});
     refreshTitles();
-    const bool cancelled = askForName && document->fileName() == before;
-    if (!saved && !cancelled) {
+    if (!saved) {
         QMessageBox::warning(tabs->window(), tr("Save Failed"),
-                             tr("%1 could not be saved.").arg(QDir::toNativeSeparators(document->fileName())));
+                             tr("%1 could not be saved.").arg(QDir::toNativeSeparators(fileName)));
     }
     return saved;
 }

@@ -65,12 +65,9 @@ bool TextEditor::save(const QString &fileName)
     return d->edit->saveFile(d->fileName);
 }
 
-bool TextEditor::saveAs(const QString &fileName)
+QString TextEditor::askForFileName()
 {
-    if (!fileName.isNull())
-        return save(fileName);
-    const QString chosen = QFileDialog::getSaveFileName(d->edit, tr("Save File"), d->fileName);
-    return !chosen.isEmpty() && save(chosen);
+    return QFileDialog::getSaveFileName(d->edit, tr("Save File"), d->fileName);
 }
 
 bool TextEditor::find(const QString &text, uint flags)

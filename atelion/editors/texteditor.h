@@ -34,7 +34,7 @@ public:
     void closed() override {}
 
     bool save(const QString &fileName) override;
-    bool saveAs(const QString &fileName) override;
+    QString askForFileName() override;
     bool find(const QString &text, uint flags) override;
 
 signals:

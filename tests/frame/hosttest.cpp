@@ -48,7 +48,7 @@ public:
     void deactivated() override { note("deactivated"); }
     bool isModified() const override { return modified; }
     void closed() override { note("closed"); }
-    bool saveAs(const QString &fileName) override { return save(fileName); }
+    QString askForFileName() override { return chosenName; }
     bool save(const QString &) override
     {
         note("save");
@@ -58,6 +58,7 @@ public:
 
     bool modified = false;
     bool writable = true;
+    QString chosenName;
 
 signals:
     void nameChanged() override;
@@ -202,6 +203,26 @@ private slots:
         editor->modified = true;
         emit m_workbench->tabs()->tabCloseRequested(0);
         QCOMPARE(m_calls.contains("a closed"), closes);
+    }
+
+    void saveAsReportsAFailureButNotACancel_data()
+    {
+        QTest::addColumn<QString>("chosenName");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("cancelled") << QString() << QStringList();
+        QTest::newRow("its own name") << "/notes/a" << QStringList{"/notes/a could not be saved."};
+        QTest::newRow("another name") << "/notes/b" << QStringList{"/notes/b could not be saved."};
+    }
+
+    void saveAsReportsAFailureButNotACancel()
+    {
+        QFETCH(QString, chosenName);
+        NoteEditor *editor = open("a", &m_firstPage);
+        editor->writable = false;
+        editor->chosenName = chosenName;
+        const MessageBoxes boxes;
+        m_workbench->menuEntry("Save As...")->trigger();
+        QTEST(boxes.texts, "messages");
     }
 
     void menuEntryFollowsTheCurrentEditor()

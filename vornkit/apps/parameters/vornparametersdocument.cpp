@@ -50,12 +50,10 @@ bool VornParametersDocument::save(const QString &fileName)
     return !d->views.isEmpty() && d->views.first()->saveFile(d->fileName);
 }
 
-bool VornParametersDocument::saveAs(const QString &fileName)
+QString VornParametersDocument::askForFileName()
 {
     const QString filter = tr("Vorn Parameters (%1)", "File type").arg("*.VornParameters");
-    const QString chosen =
-        fileName.isNull() ? QFileDialog::getSaveFileName(nullptr, tr("Save File"), {}, filter) : fileName;
-    return !chosen.isNull() && save(chosen);
+    return QFileDialog::getSaveFileName(nullptr, tr("Save File"), {}, filter);
 }
 
 QString VornParametersDocument::fileName() const

@@ -24,9 +24,8 @@ public:
     bool isModified() const override;
     /// The file keeps its old content when this fails.
     bool save(const QString &fileName) override;
-    /// False also when the user cancels, since nothing has been saved then.
-    bool saveAs(const QString &fileName) override;
     QString fileName() const override;
+    QString askForFileName() override;
 
 signals:
     void saved();
