@@ -13,7 +13,7 @@ namespace {
 /// Plain --help and --version must answer where there is no display.
 std::unique_ptr<QCoreApplication> createApplication(int &argc, char **argv)
 {
-    const QByteArrayList textOnly = {"-h", "--help", "-v", "--version"};
+    const QByteArrayList textOnly = {"-h", "--help", "--help-all", "-v", "--version"};
     if (std::any_of(argv + 1, argv + argc, [&](const char *argument) { return textOnly.contains(argument); }))
         return std::make_unique<QCoreApplication>(argc, argv);
     return std::make_unique<QApplication>(argc, argv);
@@ -39,6 +39,9 @@ int main(int argc, char **argv)
     parser.addOption(dataOption);
     parser.addPositionalArgument("files", Workbench::tr("Files to open."), Workbench::tr("[files...]"));
     parser.process(*application);
+    // As in "--data --help", where the second word has been taken for the folder.
+    if (!qobject_cast<QApplication *>(application.get()))
+        parser.showHelp(EXIT_FAILURE);
 
     QString dataPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (parser.isSet(dataOption)) {

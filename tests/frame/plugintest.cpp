@@ -20,11 +20,52 @@ QStringList pathsOf(const QStringList &names)
     return paths;
 }
 
-int objectsAnswering(const QString &interface)
+struct Published {
+    QString className;
+    /// As its identifier spells it.
+    QByteArray interface;
+};
+
+/// What each component puts into the pool, in the order of publication.
+const QMap<QString, QList<Published>> publications = {
+    {"Fleetdesk",
+     {
+         {"ConfigurationToolFactory", "IDeviceToolFactory"},
+         {"DataDownloadToolFactory", "IDeviceToolFactory"},
+         {"DeviceManager", "IDeviceManager"},
+     }},
+    {"Geoshelf",
+     {
+         {"GeoshelfFactory", "IMapFactory"},
+         {"geoshelf::ConfigurationPage", "IConfigurationPage"},
+     }},
+    {"Ledgerline",
+     {
+         {"ledgerline::ConfigurationPage", "IConfigurationPage"},
+         {"DevicesDatabase", "IDevicesDatabase"},
+         {"DeviceInformationToolFactory", "IDeviceToolFactory"},
+     }},
+    {"Vornkit",
+     {
+         {"VornParametersEditorFactory", "IEditor"},
+         {"VornDeviceFactory", "IDeviceFactory"},
+         {"VornSimulatorDebugger", "IDebugger"},
+         {"DravoTrafficCountAdaptor", "ITrafficCountAdaptor"},
+         {"VornXTrafficCountAdaptor", "ITrafficCountAdaptor"},
+         {"VornATrafficCountAdaptor", "ITrafficCountAdaptor"},
+         {"DisplayCalibrationFormatter", "IDisplayCalibrationFormatter"},
+         {"VornToolFactory", "IDeviceToolFactory"},
+         {"VornSettingsParser", "IVornSettingsParser"},
+         {"VornRemoteDeviceFactory", "IRemoteDeviceFactory"},
+         {"SignalViewerToolFactory", "IDeviceToolFactory"},
+         {"CalendarEditorToolFactory", "IDeviceToolFactory"},
+         {"VornFirmwareUpdate", "ISoftwareUpdate"},
+     }},
+};
+
+QList<QObject *> pool()
 {
-    const QByteArray identifier = "com.revuvedavazudivavod." + interface.toLatin1() + "/1.0.0";
-    const QList<QObject *> pool = PX::ApplicationServices::instance()->objects();
-    return std::count_if(pool.begin(), pool.end(), [&](QObject *object) { return object->qt_metacast(identifier); });
+    return PX::ApplicationServices::instance()->objects();
 }
 
 QString outputOf(const QString &program, const QStringList &arguments)
@@ -56,24 +97,27 @@ private slots:
         QFETCH(QStringList, names);
         {
             TestWorkbench workbench;
+            const int hostObjectCount = pool().size();
             workbench->loadPlugins(pathsOf(names));
             workbench->start();
 
-            QStringList loaded;
-            for (PX::Component *component : PX::getObjects<PX::Component>()) {
-                loaded.append(component->name());
-                QVERIFY(qobject_cast<IComponentMetadata *>(component)->metadata().startsWith("<metadata>\r\n    <"));
-            }
-            QCOMPARE(loaded, names);
+            QList<Published> expected;
+            for (const QString &name : names)
+                expected.append({name, "IComponentMetadata"});
+            for (const QString &name : names)
+                expected += publications.value(name);
 
-            const std::pair<QString, int> published[] = {
-                {"IComponentMetadata", 4},
-                {"IDeviceManager", 1},
-            };
-            for (const auto &[interface, count] : published)
-                QVERIFY2(objectsAnswering(interface) == count, qPrintable(interface));
+            QList<QObject *> objects = pool().mid(hostObjectCount);
+            QCOMPARE(objects.size(), expected.size());
+            for (const auto &[className, interface] : expected) {
+                QObject *object = objects.takeFirst();
+                QCOMPARE(QString(object->metaObject()->className()), className);
+                QVERIFY2(object->qt_metacast("com.revuvedavazudivavod." + interface + "/1.0.0"), qPrintable(className));
+            }
+            for (const IComponentMetadata *component : PX::getObjects<IComponentMetadata>())
+                QVERIFY(component->metadata().startsWith("<metadata>\r\n    <"));
         }
-        QVERIFY(PX::ApplicationServices::instance()->objects().isEmpty());
+        QVERIFY(pool().isEmpty());
     }
 
     void librariesStandAlone()
@@ -124,6 +168,7 @@ private slots:
         const QString program = buildPath("bin/atelion");
         QVERIFY(outputOf("env", {"QT_QPA_PLATFORM=none", program, "--help"}).contains("--data <folder>"));
         QVERIFY(outputOf("env", {"QT_QPA_PLATFORM=none", program, "--version"}).startsWith("Atelion 1."));
+        QCOMPARE(QProcess::execute("env", {"QT_QPA_PLATFORM=none", program, "--data", "--help"}), EXIT_FAILURE);
     }
 };
 
