@@ -505,6 +505,12 @@ void OfflineMapView::mousePressEvent(QMouseEvent *event)
 
 void OfflineMapView::mouseMoveEvent(QMouseEvent *event)
 {
+    // A message that opens while the button is down keeps the release from the view.
+    if (d->dragging && !event->buttons().testFlag(Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, d->lastMousePosition, Qt::LeftButton, event->buttons(),
+                            event->modifiers());
+        mouseReleaseEvent(&release);
+    }
     if (!d->dragging) {
         if (d->decorations.isOnInformation(event->pos()))
             setCursor(Qt::ArrowCursor);

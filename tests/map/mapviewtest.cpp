@@ -70,9 +70,9 @@ public:
     void press(const QPoint &pixel) const { QTest::mousePress(widget.get(), Qt::LeftButton, {}, pixel); }
     void release() const { QTest::mouseRelease(widget.get(), Qt::LeftButton); }
     void click(const QPoint &pixel) const { QTest::mouseClick(widget.get(), Qt::LeftButton, {}, pixel); }
-    void moveTo(const QPoint &pixel) const
+    void moveTo(const QPoint &pixel, Qt::MouseButtons held = Qt::LeftButton) const
     {
-        QMouseEvent event(QEvent::MouseMove, pixel, Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent event(QEvent::MouseMove, pixel, Qt::NoButton, held, {});
         QApplication::sendEvent(widget.get(), &event);
     }
     void wheel(const QPoint &pixel, int delta) const
@@ -100,6 +100,7 @@ private slots:
     void wheelZoomsAtTheCursor();
     void zoomingStopsAtLimits();
     void dragMovesTheMapWithTheCursor();
+    void dragEndsAlthoughTheReleaseWasLost();
     void lockedViewReturns();
     void shiftTogglesTheLock();
     void informationBoxSwallowsPresses();
@@ -259,6 +260,20 @@ void MapViewTest::dragMovesTheMapWithTheCursor()
     const View other;
     other->setViewCentre(view->viewCentre(MapUnits), MapUnits);
     QCOMPARE(view.widget->grab().toImage(), other.widget->grab().toImage());
+}
+
+void MapViewTest::dragEndsAlthoughTheReleaseWasLost()
+{
+    const View view;
+    view->setPinTypeFlags(DevicePin, PinsInert);
+    const QSignalSpy releases(view.widget.get(), SIGNAL(mouseReleased(QMouseEvent*)));
+    const QPointF centre = view->viewCentre(Degrees);
+    view.press({200, 200});
+    view.moveTo({260, 170}, Qt::NoButton);
+    view.moveTo({300, 100}, Qt::NoButton);
+    QCOMPARE(view->viewCentre(Degrees), centre);
+    QCOMPARE(releases.size(), 1);
+    view.release();
 }
 
 void MapViewTest::lockedViewReturns()
