@@ -1,10 +1,8 @@
 #include "addressfindform.h"
 
 #include "addressfindformsearch.h"
-#include "interfaces/host/imapmanager.h"
-#include "interfaces/imapfactory.h"
+#include "interfaces/embeddedmap.h"
 #include "logging.h"
-#include "platform/plexium/applicationservices.h"
 #include "ui_addressfindform.h"
 #include "ui_addressfindformresults.h"
 
@@ -101,13 +99,9 @@ bool AddressFindForm::hasMapView() const
 
 void AddressFindForm::embedMapView()
 {
-    const auto *manager = PX::getObject<IMapManager>();
-    IMapFactory *factory = manager ? manager->currentMapFactory() : nullptr;
-    QWidget *widget = factory ? factory->createMapView() : nullptr;
+    QWidget *widget = createEmbeddedMap();
     if (!widget)
         return;
-    widget->setMinimumSize(100, 100);
-    widget->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     d->ui.splitter->addWidget(widget);
     d->ui.splitter->setSizes({width(), width()});
     d->mapView = qobject_cast<IMapView *>(widget);

@@ -10,7 +10,7 @@ namespace Ui {
 class AddressFindFormSearch;
 }
 
-/// The pane of the address finder in which the user types the address.
+/// The pane of the address finder in which the user types the address. Lives on the GUI thread.
 class AddressFindFormSearch : public QWidget
 {
     Q_OBJECT

@@ -3,10 +3,17 @@
 #include "configurationwidget.h"
 #include "logging.h"
 
+#include <QPointer>
+
 namespace geoshelf {
+
+struct ConfigurationPage::Private {
+    QPointer<ConfigurationWidget> widget;
+};
 
 ConfigurationPage::ConfigurationPage(QObject *parent)
     : QObject(parent)
+    , d(std::make_unique<Private>())
 {
     id = "{f63f5042-54b5-48d0-8d55-cd2b391650ae}";
     name = tr("Geoshelf");
@@ -14,10 +21,12 @@ ConfigurationPage::ConfigurationPage(QObject *parent)
     icon = QIcon(":/Geoshelf/icons/Map_64px.png");
 }
 
+ConfigurationPage::~ConfigurationPage() = default;
+
 void ConfigurationPage::apply()
 {
-    if (m_widget)
-        m_widget->save();
+    if (d->widget)
+        d->widget->save();
     qCDebug(geoshelfLog) << "ConfigurationPage::apply!";
 }
 
@@ -28,8 +37,8 @@ void ConfigurationPage::finish()
 
 QWidget *ConfigurationPage::createWidget()
 {
-    m_widget = new ConfigurationWidget;
-    return m_widget;
+    d->widget = new ConfigurationWidget;
+    return d->widget;
 }
 
 } // namespace geoshelf

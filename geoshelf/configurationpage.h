@@ -2,11 +2,9 @@
 
 #include "interfaces/iconfigurationpage.h"
 
-#include <QPointer>
+#include <memory>
 
 namespace geoshelf {
-
-class ConfigurationWidget;
 
 /// The offline map's page in the settings dialog. Lives on the GUI thread.
 class ConfigurationPage : public QObject, public IConfigurationPage
@@ -16,6 +14,7 @@ class ConfigurationPage : public QObject, public IConfigurationPage
 
 public:
     explicit ConfigurationPage(QObject *parent = nullptr);
+    ~ConfigurationPage() override;
 
     QObject *object() override { return this; }
     void apply() override;
@@ -23,7 +22,8 @@ public:
     QWidget *createWidget() override;
 
 private:
-    QPointer<ConfigurationWidget> m_widget;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace geoshelf

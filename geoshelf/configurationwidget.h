@@ -8,7 +8,7 @@
 
 namespace geoshelf {
 
-/// Lets the user choose the map file and the point at which views start.
+/// Lets the user choose the map file and the point at which views start. Lives on the GUI thread.
 class ConfigurationWidget : public QWidget
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 class QPainter;
 
 /// What a map view paints over the map: its two icons, and the marker around the current device.
+/// Lives on the GUI thread.
 class MapDecorations
 {
 public:

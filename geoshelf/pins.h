@@ -4,6 +4,7 @@
 #include "platform/mapkit/framework.h"
 
 /// The pins of one map view, as objects in a writable map of its framework. Repainting is left to the view.
+/// Lives on the GUI thread.
 class Pins
 {
 public:

@@ -1,10 +1,9 @@
 #include "editorwidget.h"
 #include "ui_editorwidget.h"
 
-#include "interfaces/host/imapmanager.h"
+#include "interfaces/embeddedmap.h"
 #include "interfaces/idevice.h"
 #include "interfaces/idevicesdatabase.h"
-#include "interfaces/imapfactory.h"
 #include "interfaces/notice.h"
 #include "ledgerline/busyactivity.h"
 #include "ledgerline/logging.h"
@@ -18,20 +17,12 @@ namespace ledgerline {
 namespace {
 
 constexpr auto degrees = CartoType::TCoordType::Degrees;
-constexpr QSize minimumMapSize(100, 100);
 
 struct Field {
     QString column;
     /// The text of what the record holds.
     QString stored;
 };
-
-QWidget *createMapWidget()
-{
-    const auto *maps = PX::getObject<IMapManager>();
-    IMapFactory *factory = maps ? maps->currentMapFactory() : nullptr;
-    return factory ? factory->createMapView() : nullptr;
-}
 
 } // namespace
 
@@ -208,11 +199,9 @@ void EditorWidget::setPosition(const QPointF &position)
 
 void EditorWidget::embedMap()
 {
-    QWidget *map = createMapWidget();
+    QWidget *map = createEmbeddedMap();
     if (!map)
         return;
-    map->setMinimumSize(minimumMapSize);
-    map->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     d->ui.mapLayout->insertWidget(0, map);
 
     d->mapView = qobject_cast<IMapView *>(map);

@@ -10,6 +10,9 @@ namespace {
 using format::Column;
 using format::EntryKind;
 
+/// In map units. Most points have an address within the first, where there are few to sort.
+constexpr double vicinities[] = {10, 100, 1000};
+
 /// The searches to try in turn, until one finds something.
 enum class Strictness {
     WholeWords,
@@ -145,7 +148,7 @@ QPolygonF AddressIndex::find(const Address &address, int maxResults)
 
 QString AddressIndex::textAt(const QPointF &point)
 {
-    for (const double radius : {10.0, 100.0, 1000.0}) {
+    for (const double radius : vicinities) {
         m_nearest.bind({point.x(), point.y(), radius});
         if (m_nearest.next())
             return m_nearest.text(0);

@@ -47,10 +47,11 @@ void Viewport::fit(const QPolygonF &points, int margin, int smallestSpan)
     if (points.isEmpty())
         return;
     constexpr int symbolRoom = 32;
+    constexpr double centimetresPerMapUnit = 100;
     const int border = 2 * (margin + symbolRoom);
     const QSize room = (m_size - QSize(border, border)).expandedTo({1, 1});
     const QRectF bounds = points.boundingRect();
-    const double span = smallestSpan / 100.0;
+    const double span = smallestSpan / centimetresPerMapUnit;
     const QSizeF shown = bounds.size().expandedTo({span, span});
     m_centre = bounds.center();
     setScale(std::max(shown.width() / room.width(), shown.height() / room.height()));

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -122,6 +123,7 @@ private slots:
     void survivesLosingTheRadarDuringTheQuestion();
 
     void writesEachEditedField();
+    void showsAnActivityWhileItWrites();
     void keepsAnEditThatClosingThePageEnds();
     void refusesABadCoordinate_data();
     void refusesABadCoordinate();
@@ -336,6 +338,22 @@ void DeviceInformationTest::writesEachEditedField()
     QCOMPARE(field("id")->text(), deviceId);
     for (const QString &name : texts.keys())
         QCOMPARE(field(name)->text(), texts.value(name));
+}
+
+void DeviceInformationTest::showsAnActivityWhileItWrites()
+{
+    start();
+    m_tool->open();
+    const auto *activities = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Activities"));
+    QStringList shown;
+    const QObject listener;
+    connect(database(), &DevicesDatabase::deviceRecordChanged, &listener, [&] {
+        if (const QTreeWidgetItem *row = activities->topLevelItem(0))
+            shown << row->text(0) << row->text(1);
+    });
+    enter("name", "New");
+    QCOMPARE(shown, QStringList({"Device Information", "Updating"}));
+    QCOMPARE(activities->topLevelItemCount(), 0);
 }
 
 void DeviceInformationTest::keepsAnEditThatClosingThePageEnds()
