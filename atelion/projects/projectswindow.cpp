@@ -3,7 +3,9 @@
 #include "atelion/actions/actionmanager.h"
 #include "buildsupport.h"
 #include "interfaces/host/actionids.h"
+#include "interfaces/host/ieditormanager.h"
 #include "interfaces/iproject.h"
+#include "platform/plexium/applicationservices.h"
 #include "projectsmanager.h"
 #include "projectwizards.h"
 
@@ -165,8 +167,12 @@ void ProjectsWindow::newFile()
 {
     const QString fileName = runNewFileWizard(d->currentProject(), window());
     refresh();
-    if (!fileName.isEmpty())
-        d->fileTypes->openFile(fileName);
+    if (fileName.isEmpty())
+        return;
+    // An editor of the file that has just been emptied would go on showing a text that is no longer built.
+    if (auto *editors = PX::getObject<IEditorManager>())
+        editors->closeEditor(editors->findEditor(fileName), true);
+    d->fileTypes->openFile(fileName);
 }
 
 void ProjectsWindow::addExistingFiles()

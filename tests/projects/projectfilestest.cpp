@@ -1,4 +1,5 @@
 #include "interfaces/iproject.h"
+#include "platform/textedit/scintillaeditbase.h"
 #include "projectbench.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/testmain.h"
@@ -46,6 +47,7 @@ private slots:
     void wizardNamesTheNewFile_data();
     void wizardNamesTheNewFile();
     void aPathIsListedOnceAndOnlyIfItsFileExists();
+    void replacedFileLosesItsOldEditor();
     void addsExistingFiles();
     void removesAFileWhateverItsCase();
     void keepsWhatItDoesNotKnow();
@@ -161,6 +163,19 @@ void ProjectFilesTest::aPathIsListedOnceAndOnlyIfItsFileExists()
     QCOMPARE(boxes.titles, QStringList({"Overwrite existing?", "Overwrite existing?", "Save Failed"}));
     QCOMPARE(listed(project), QStringList{"main.p"});
     QCOMPARE(listedOnDisk(bench), QStringList{"main.p"});
+}
+
+void ProjectFilesTest::replacedFileLosesItsOldEditor()
+{
+    const ProjectBench bench;
+    bench.openProject({"main.p"});
+    QVERIFY(writeFile(bench.path("main.p"), "old") && bench.open("main.p"));
+    const MessageBoxes boxes(QMessageBox::Yes);
+
+    bench.runWizard("New File...", "Pawn Source", {{"name", "main"}});
+
+    QCOMPARE(bench.tabTitles(), QStringList{"main.p"});
+    QCOMPARE(bench.edit()->bytes(), "");
 }
 
 void ProjectFilesTest::addsExistingFiles()

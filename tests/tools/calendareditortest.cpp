@@ -139,10 +139,14 @@ private slots:
     void refusedUploadIsReported();
     void uploadOvertakesAnUnansweredRead();
     void lostUploadIsReported();
+    void unconfirmedUploadIsReportedOnClosing();
+    void unreachableRadarIsReported_data();
+    void unreachableRadarIsReported();
     void leavesAnotherToolsChannelAlone();
     void givesTheChannelUpHoweverItEnds_data();
     void givesTheChannelUpHoweverItEnds();
     void exportsAndImports();
+    void newRowShowsTheScheduleThatItHas();
     void failedExportKeepsTheFile();
     void unreadableFileIsReported();
     void openedFileIsOfferedToTheChosenRadars();
@@ -224,10 +228,13 @@ void CalendarEditorTest::readsTheRadarsReply_data()
 void CalendarEditorTest::readsTheRadarsReply()
 {
     QFETCH(QStringList, lines);
+    const MessageBoxes boxes;
     OpenDialog user;
     user.rig.radar.on("GETCAL", [&](const auto &) { user.rig.radar.reply(lines.first(), lines.mid(1)); });
     QTRY_VERIFY(user.isFree());
 
+    if (lines.first() != "200 GETCAL OK")
+        QTRY_COMPARE(boxes.texts, QStringList{"The radar did not send its calendar."});
     QTEST(user.rows(), "rows");
     QVERIFY(!user.canUpload());
     user.click("addNewButton");
@@ -347,16 +354,52 @@ void CalendarEditorTest::lostUploadIsReported()
     QTRY_COMPARE(boxes.texts, QStringList{"The connection was lost before the radar had confirmed the calendar."});
 }
 
+void CalendarEditorTest::unconfirmedUploadIsReportedOnClosing()
+{
+    const MessageBoxes boxes;
+    OpenDialog user;
+    user.rig.radar.faults.ignored = {"SETCAL"};
+    QTRY_COMPARE(user.rows(), 3);
+    user.click("addNewButton");
+    user.click("okButton");
+    user.click("cancelButton");
+
+    QTRY_COMPARE(boxes.texts, QStringList{"The editor was closed before the radar had confirmed the calendar."});
+}
+
+void CalendarEditorTest::unreachableRadarIsReported_data()
+{
+    QTest::addColumn<RadarRig::Link>("link");
+    QTest::newRow("USB") << RadarRig::Usb;
+    QTest::newRow("Bluetooth") << RadarRig::Bluetooth;
+}
+
+void CalendarEditorTest::unreachableRadarIsReported()
+{
+    QFETCH(RadarRig::Link, link);
+    const MessageBoxes boxes;
+    RadarRig rig(link);
+    rig.unplug();
+    const DialogUser<CalendarEditorDialog> user(&QDialog::reject);
+    CalendarEditorDialog::run(rig.device());
+
+    QTRY_COMPARE(boxes.texts, QStringList{"The connection to the radar could not be opened."});
+}
+
 void CalendarEditorTest::leavesAnotherToolsChannelAlone()
 {
+    const MessageBoxes boxes;
     CalendarRadar radar;
     ICommsChannel *channel = radar.rig.openChannel();
     channel->claim("Busy", this);
     CalendarEditorDialog dialog(radar.rig.device(), nullptr);
     const User user{&dialog};
     dialog.show();
+    const QString reason = "Another tool, such as the Signal Viewer, is using the radar.";
+    QTRY_COMPARE(boxes.texts.value(0), "The radar's calendar was not read. " + reason);
     user.click("addNewButton");
     user.click("okButton");
+    QTRY_COMPARE(boxes.texts.value(1), "The calendar was not uploaded. " + reason);
     QVERIFY(user.canUpload());
     user.click("cancelButton");
     QVERIFY(channel->isClaimedBy(this));
@@ -403,6 +446,16 @@ void CalendarEditorTest::exportsAndImports()
     user.chooseFile("importButton", path);
     user.click("okButton");
     QTRY_COMPARE(user.stored.file, calendar({night}));
+}
+
+void CalendarEditorTest::newRowShowsTheScheduleThatItHas()
+{
+    const QString path = m_folder.filePath("night.MorvaneCalendar");
+    QVERIFY(writeFile(path, calendar({night})));
+    const OpenDialog user(path);
+    user.click("addNewButton");
+
+    QCOMPARE(qobject_cast<QComboBox *>(user.editor(1, CalendarModel::Schedule))->currentText(), "Unknown ID (0)");
 }
 
 void CalendarEditorTest::failedExportKeepsTheFile()

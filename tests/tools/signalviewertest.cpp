@@ -10,6 +10,7 @@
 #include "vornkit/vornkit.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
 
@@ -31,6 +32,7 @@ struct ViewedRadar {
     }
 
     int vehicles() const { return find<QTableWidget>()->rowCount(); }
+    QString problem() const { return find<QLabel>("problemLabel")->text(); }
     QTimer *keepAliveTimer() const { return editor->object()->findChild<QTimer *>("keepAliveTimer"); }
 
     RadarRig rig;
@@ -69,6 +71,7 @@ private slots:
     void goesLiveUnlessTheCommandIsUnknown_data();
     void goesLiveUnlessTheCommandIsUnknown();
     void streamsOnlyWhileCurrent();
+    void saysThatAnotherToolHasTheRadar();
     void closesWithItsToolOrItsRadar();
     void rowsStayWholeUnderAnySortOrder();
     void graphDrawsTheLatestSamplesFromTheRight();
@@ -160,6 +163,7 @@ void SignalViewerTest::goesLiveUnlessTheCommandIsUnknown()
     QTRY_VERIFY(!arrivals.isEmpty());
 
     QCOMPARE(radar.keepAliveTimer()->isActive(), live);
+    QCOMPARE(radar.problem().isEmpty(), status.endsWith("OK"));
     if (live) {
         QCOMPARE(radar.keepAliveTimer()->interval(), 5000);
         radar.keepAliveTimer()->start(1);
@@ -192,6 +196,21 @@ void SignalViewerTest::streamsOnlyWhileCurrent()
     radar.rig.radar.send("#T 0 5 6 7 8 0\r\n");
     QTRY_COMPARE(radar.vehicles(), 1);
     QCOMPARE(rowTexts(radar.find<QTableWidget>(), 0).last(), "8");
+}
+
+void SignalViewerTest::saysThatAnotherToolHasTheRadar()
+{
+    ViewedRadar radar;
+    ICommsChannel *channel = radar.rig.openChannel();
+    QVERIFY(channel->claim("Busy", this));
+    radar.tool->open();
+    radar.editor = PX::getObject<IEditorManager>()->currentEditor();
+    QCOMPARE(radar.problem(), "No live view: another tool is using the radar.");
+
+    channel->release();
+    radar.editor->activated();
+    QTRY_VERIFY(radar.liveView.isStreaming());
+    QCOMPARE(radar.problem(), "");
 }
 
 void SignalViewerTest::closesWithItsToolOrItsRadar()

@@ -41,6 +41,12 @@ void reportError(QWidget *window, const QString &text)
         0, context, [window, text] { QMessageBox::warning(window, CalendarEditorDialog::tr("Calendar Error"), text); });
 }
 
+QString whyNotClaimed(const CommandClient &client)
+{
+    return client.channel() ? CalendarEditorDialog::tr("Another tool, such as the Signal Viewer, is using the radar.")
+                            : CalendarEditorDialog::tr("There is no connection to the radar.");
+}
+
 } // namespace
 
 struct CalendarEditorDialog::Private {
@@ -81,7 +87,11 @@ CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, con
 
     // Last, because an open channel is handed over at once.
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
-    device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError()));
+    const bool requested = device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    // A USB channel opens at once or not at all, and reports no error.
+    if (requested && !d->client.channel() && device->commsChannel()->type() == ICommsChannel::UsbHid)
+        onDeviceError();
 }
 
 CalendarEditorDialog::~CalendarEditorDialog()
@@ -96,6 +106,8 @@ void CalendarEditorDialog::run(IDevice *device, const QString &fileName)
 
 void CalendarEditorDialog::done(int result)
 {
+    if (std::exchange(d->unansweredUploads, 0) > 0)
+        reportError(parentWidget(), tr("The editor was closed before the radar had confirmed the calendar."));
     d->client.release();
     QDialog::done(result);
 }
@@ -157,6 +169,12 @@ void CalendarEditorDialog::offerUpload()
     d->ui.okButton->setEnabled(true);
 }
 
+void CalendarEditorDialog::nameUnknownSchedule(int id)
+{
+    if (!d->scheduleNames.values().contains(id))
+        d->scheduleNames[QString("Unknown ID (%1)").arg(id)] = id;
+}
+
 void CalendarEditorDialog::on_addNewButton_clicked()
 {
     insertNewEntry(everyDayMask);
@@ -164,6 +182,9 @@ void CalendarEditorDialog::on_addNewButton_clicked()
 
 void CalendarEditorDialog::insertNewEntry(int dayMask)
 {
+    // A list without the row's own schedule would show another one than the radar gets.
+    if (!d->scheduleNames.isEmpty())
+        nameUnknownSchedule(defaultScheduleId);
     d->model->appendEntry({.startDate = {},
                            .endDate = {},
                            .startTime = {QTime(7, 0)},
@@ -201,11 +222,8 @@ void CalendarEditorDialog::processCalendarFile(const QString &calendarFile)
 void CalendarEditorDialog::processCalendarFile(const QByteArray &fileData)
 {
     const auto [entries, scheduleIds] = CalendarText::read(fileData);
-    const QVariantList knownIds = d->scheduleNames.values();
-    for (const int id : scheduleIds) {
-        if (!knownIds.contains(id))
-            d->scheduleNames[QString("Unknown ID (%1)").arg(id)] = id;
-    }
+    for (const int id : scheduleIds)
+        nameUnknownSchedule(id);
 
     d->model->setRowCount(0);
     for (const CalendarEntry &entry : entries) {
@@ -277,11 +295,13 @@ void CalendarEditorDialog::onDeviceOpened(ICommsChannel *commsChannel)
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onDataAvailable()));
 
     const QString activity = "Reading calender data...";
-    if (d->pendingFileName.isEmpty()) {
-        d->client.send(activity, readCommand);
-    } else if (d->client.claim(activity)) {
+    if (!d->pendingFileName.isEmpty()) {
+        // The file can be shown even while another tool keeps the radar.
+        d->client.claim(activity);
         loadFile(std::exchange(d->pendingFileName, {}));
         d->client.release();
+    } else if (d->client.send(activity, readCommand) != CommandClient::SendResult::Sent) {
+        reportError(this, tr("The radar's calendar was not read. %1").arg(whyNotClaimed(d->client)));
     }
 }
 
@@ -289,8 +309,10 @@ void CalendarEditorDialog::on_okButton_clicked()
 {
     const QByteArray base64 = calendarText().toBase64();
     qCDebug(vornkitLog) << "Base64:" << base64;
-    if (!d->client.claim("Uploading calendar to radar..."))
+    if (!d->client.claim("Uploading calendar to radar...")) {
+        reportError(this, tr("The calendar was not uploaded. %1").arg(whyNotClaimed(d->client)));
         return;
+    }
 
     // Before the writes, which the simulated radar answers at once.
     ++d->unansweredUploads;
@@ -320,6 +342,8 @@ void CalendarEditorDialog::handleInput(const QByteArray &data)
     }
 
     d->client.release();
+    if (!reply || reply->command != readCommand || !reply->succeeded())
+        reportError(this, tr("The radar did not send its calendar."));
     if (!reply)
         return;
     d->scheduleNames = {{"Default", defaultScheduleId}};
@@ -358,4 +382,11 @@ void CalendarEditorDialog::onDeviceClosed()
         reportError(parentWidget(), tr("The connection was lost before the radar had confirmed the calendar."));
     d->client.release();
     close();
+}
+
+void CalendarEditorDialog::onDeviceError()
+{
+    // The device may close next, and this dialog with it.
+    if (!d->client.channel())
+        reportError(parentWidget(), tr("The connection to the radar could not be opened."));
 }

@@ -55,6 +55,7 @@ private slots:
     void onDataAvailable();
     void onCommsChannelClosed() { onDeviceClosed(); }
     void onDeviceClosed();
+    void onDeviceError();
 
 private:
     void setUpTable();
@@ -63,6 +64,7 @@ private:
     void moveCurrentRow(int offset);
     void updateRowButtons();
     void offerUpload();
+    void nameUnknownSchedule(int id);
 
     QByteArray calendarText() const;
     void loadFile(const QString &fileName);

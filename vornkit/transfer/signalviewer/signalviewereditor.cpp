@@ -10,8 +10,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -26,6 +24,16 @@ constexpr char keepAlive[] = ".";
 constexpr char lineEnd[] = "\r\n";
 
 enum class State { Initial, Live, Stopped };
+
+/// After a quick return to the viewer, the last lines of the earlier stream come before the status line.
+std::optional<Reply> liveViewStatus(const QString &reply)
+{
+    for (const QString &line : reply.split(lineEnd)) {
+        if (const auto status = parseReply(line.toUtf8()); status && status->command == liveViewCommand)
+            return status;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -90,7 +98,8 @@ QString SignalViewerEditor::name() const
 
 void SignalViewerEditor::activated()
 {
-    if (d->state == State::Stopped)
+    // At first, the editor that was current until now may have kept the channel.
+    if (!d->client.holdsClaim())
         requestLiveView();
 }
 
@@ -155,18 +164,23 @@ void SignalViewerEditor::onDeviceClosed()
 
 void SignalViewerEditor::requestLiveView()
 {
-    d->client.send(tr("Communicating"), liveViewCommand);
+    using Result = CommandClient::SendResult;
+    const QMap<Result, QString> problems{
+        {Result::NoChannel, tr("No live view: there is no connection to the radar.")},
+        {Result::ClaimRefused, tr("No live view: another tool is using the radar.")},
+    };
+    d->widget->showProblem(problems.value(d->client.send(tr("Communicating"), liveViewCommand)));
 }
 
 void SignalViewerEditor::handleReply(const QString &reply)
 {
     qCDebug(vornkitLog) << "SignalViewerEditor::handleReply" << reply;
-    if (reply.contains("Command Unknown"))
+    const std::optional<Reply> status = liveViewStatus(reply);
+    if (!status)
         return;
-
-    // After a quick return to the viewer, the last lines of the earlier stream come before the status line.
-    const auto answersLiveView = [](const QString &line) { return line.section(' ', 1, 1) == liveViewCommand; };
-    if (std::ranges::any_of(reply.split(lineEnd), answersLiveView)) {
+    if (!status->succeeded())
+        d->widget->showProblem(tr("The radar refused the live view."));
+    if (!reply.contains("Command Unknown")) {
         d->keepAliveTimer.start(keepAliveInterval);
         d->state = State::Live;
     }

@@ -99,3 +99,9 @@ void SignalViewerWidget::addVehicle(const LiveLine::Vehicle &vehicle)
     logs->scrollToBottom();
     d->ui.logsGroupBox->setTitle(tr("Logs (%1)").arg(logs->rowCount()));
 }
+
+void SignalViewerWidget::showProblem(const QString &text)
+{
+    d->ui.problemLabel->setText(text);
+    d->ui.problemLabel->setVisible(!text.isEmpty());
+}

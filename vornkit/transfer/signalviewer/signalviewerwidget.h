@@ -23,6 +23,8 @@ public:
     void showLevels(const LiveLine::ReceiverLevels &levels);
     /// Adds a row: at the end, or where it belongs once the user has sorted the table.
     void addVehicle(const LiveLine::Vehicle &vehicle);
+    /// Says why nothing arrives, so that an empty graph does not pass for an empty road. An empty text ends that.
+    void showProblem(const QString &text);
 
 private:
     struct Private;
