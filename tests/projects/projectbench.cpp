@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -126,13 +125,6 @@ void pressButton(QWidget *dialog, const QString &text)
         if (button->text() == text)
             button->click();
     }
-}
-
-void chooseFiles(QFileDialog *dialog, const QStringList &names)
-{
-    dialog->findChild<QLineEdit *>("fileNameEdit")
-        ->setText(names.size() > 1 ? '"' + names.join("\" \"") + '"' : names.value(0));
-    QMetaObject::invokeMethod(dialog, names.isEmpty() ? "reject" : "accept");
 }
 
 void withFullDisk(const std::function<void()> &action)

@@ -7,7 +7,6 @@
 #include <functional>
 
 class IProject;
-class QFileDialog;
 class ScintillaEditBase;
 
 /// The host with Vornkit and Fleetdesk, and a scratch folder whose name holds a blank. Its "bin" is the whole PATH.
@@ -42,8 +41,6 @@ private:
 };
 
 void pressButton(QWidget *dialog, const QString &text);
-/// Types the names into a file dialog and accepts it; cancels it when there are none.
-void chooseFiles(QFileDialog *dialog, const QStringList &names);
 
 /// While the action runs, no file can grow beyond a few bytes, whoever the user is.
 void withFullDisk(const std::function<void()> &action);

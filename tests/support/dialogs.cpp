@@ -1,6 +1,8 @@
 #include "dialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
 
 MessageBoxes::MessageBoxes(QMessageBox::StandardButton answer)
     : answer(answer)
@@ -13,3 +15,10 @@ MessageBoxes::MessageBoxes(QMessageBox::StandardButton answer)
             box->reject();
     })
 {}
+
+void chooseFiles(QFileDialog *dialog, const QStringList &names)
+{
+    dialog->findChild<QLineEdit *>("fileNameEdit")
+        ->setText(names.size() > 1 ? '"' + names.join("\" \"") + '"' : names.value(0));
+    QMetaObject::invokeMethod(dialog, names.isEmpty() ? "reject" : "accept");
+}

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QFileDialog;
+
 /// Plays the user in each modal dialog of the given class that opens while this object lives, once per dialog.
 template <typename Dialog>
 class DialogUser
@@ -46,3 +48,6 @@ public:
 private:
     DialogUser<QMessageBox> m_user;
 };
+
+/// Types the names into a file dialog and accepts it; cancels it when there are none.
+void chooseFiles(QFileDialog *dialog, const QStringList &names);

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -73,10 +72,7 @@ struct User {
     void chooseFile(const QString &buttonName, const QString &path) const
     {
         MessageBoxes overwrite(QMessageBox::Yes);
-        const DialogUser<QFileDialog> chooser([&path](QFileDialog *files) {
-            files->findChild<QLineEdit *>("fileNameEdit")->setText(path);
-            static_cast<QDialog *>(files)->accept();
-        });
+        const DialogUser<QFileDialog> chooser([&path](QFileDialog *files) { chooseFiles(files, {path}); });
         click(buttonName);
     }
 
