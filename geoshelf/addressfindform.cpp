@@ -109,6 +109,8 @@ void AddressFindForm::embedMapView()
 
 void AddressFindForm::onSearchClicked(const Address &address)
 {
+    // The tree cannot scroll to a pane that is still unfolding.
+    d->ui.searchTree->setAnimated(false);
     onClearResultsClicked();
     const QList<AddressSummary> found = d->mapView->findAddress(address, {}, maxResults);
     for (const AddressSummary &summary : found) {
@@ -121,6 +123,7 @@ void AddressFindForm::onSearchClicked(const Address &address)
     // The search pane fills the window, so the results would open out of sight.
     if (!found.isEmpty())
         d->ui.searchTree->scrollToBottom();
+    d->ui.searchTree->setAnimated(true);
 }
 
 void AddressFindForm::onClearResultsClicked()
