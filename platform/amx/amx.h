@@ -69,6 +69,13 @@ struct AMX {
     std::uint64_t jumpsPerCall = std::numeric_limits<std::uint64_t>::max();
 };
 
+/// For the interpreter, and for natives that can take long.
+inline void amx_CheckForStop(const AMX &amx)
+{
+    if (amx.stopToken.stop_requested())
+        amx_Raise(AmxError::BrokenOff);
+}
+
 /// The index under which amx_Exec() runs main.
 inline constexpr int amxMainIndex = -1;
 

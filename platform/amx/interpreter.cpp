@@ -104,12 +104,6 @@ private:
             jump(address);
     }
 
-    void checkForStop() const
-    {
-        if (m_amx.stopToken.stop_requested())
-            amx_Raise(AmxError::BrokenOff);
-    }
-
     void jump(cell address);
     void jumpToCase(cell table);
     void call(cell address);
@@ -339,7 +333,7 @@ bool Interpreter::execute(Opcode opcode, Operand operand)
 /// Every loop comes through here, so this is where a program is broken off.
 void Interpreter::jump(cell address)
 {
-    checkForStop();
+    amx_CheckForStop(m_amx);
     if (--m_jumpsLeft == 0)
         amx_Raise(AmxError::BrokenOff);
     // An address beyond the code is caught by the next fetch.
@@ -383,7 +377,7 @@ void Interpreter::leaveFunction()
 
 void Interpreter::callNative(cell number)
 {
-    checkForStop();
+    amx_CheckForStop(m_amx);
     const AmxNativeFunction native = ucell(number) < m_amx.natives.size() ? m_amx.natives[number] : nullptr;
     if (!native)
         amx_Raise(AmxError::NotFound);

@@ -45,8 +45,13 @@ cell find(AMX &amx, AmxArguments args)
     const std::u32string wanted = comparable(amx, args[1], args[2]);
     if (wanted.empty())
         return -1;
-    const std::size_t position = text.find(wanted, limited(args[3], text));
-    return position == text.npos ? -1 : cell(position);
+    for (std::size_t position = limited(args[3], text); position + wanted.size() <= text.size(); ++position) {
+        // Two long strings that almost match keep this busy for seconds.
+        amx_CheckForStop(amx);
+        if (text.compare(position, wanted.size(), wanted) == 0)
+            return cell(position);
+    }
+    return -1;
 }
 
 cell copy(AMX &amx, AmxArguments args)
