@@ -71,7 +71,7 @@ struct Bench {
         return timeCopy(writePayload(files.logFolder(), size), folder.path(), [this] {
             channel->write("GETLOGS\r\n");
             Downloader downloader(channel, folder.path() + '/');
-            return runTransfer(downloader);
+            return runTransfer(downloader).complete;
         });
     }
 
@@ -80,7 +80,7 @@ struct Bench {
         const QString source = writePayload(folder.path(), size);
         return timeCopy(source, files.receivedFolder(), [&] {
             Uploader uploader(channel, {source});
-            return runTransfer(uploader);
+            return runTransfer(uploader).complete;
         });
     }
 

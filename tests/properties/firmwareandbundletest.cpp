@@ -302,8 +302,9 @@ void FirmwareAndBundleTest::cancelledBundleFreesTheRadar()
         const DialogUser<FileTransferDialog> user([](FileTransferDialog *dialog) { dialog->close(); });
         openBundle(zipped(application));
     }
-    QVERIFY(workbench.told().value(0).endsWith("was not provisioned. The files were not transferred."));
     QTRY_VERIFY(provisioningsHaveEnded());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(workbench.told(0), QStringList());
     QVERIFY(rig.isUnclaimed());
     QCOMPARE(rig.radar.commandsOf("ACTIVATEAPP"), QStringList());
 }

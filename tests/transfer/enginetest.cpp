@@ -145,6 +145,8 @@ private slots:
     void framesAreByteExact();
     void receives_data();
     void receives();
+    void receiverSavesWhatItWouldOverwrite();
+    void twoReceiversNeverShareAFile();
     void receiverReportsProgress();
     void receiverDropsWhatIsMalformed_data();
     void receiverDropsWhatIsMalformed();
@@ -283,6 +285,44 @@ void EngineTest::receives()
     QCOMPARE(peer.letters, answers);
     QCOMPARE(peer.reports.last(), answers.endsWith('e') ? "complete" : "failed");
     QTEST(readFile(path("log")), "stored");
+    QCOMPARE(readFile(path("Replaced/log")), content.startsWith(copy) ? "" : copy);
+}
+
+void EngineTest::receiverSavesWhatItWouldOverwrite()
+{
+    const auto beginAnew = [this](const QByteArray &copy) {
+        writeFile(path("log"), copy);
+        Peer peer;
+        receive(peer, framed({header(), resumeFrom(0)}));
+        return peer.letters;
+    };
+
+    QVERIFY(writeFile(path("Replaced"), "not a folder"));
+    QCOMPARE(beginAnew("the only copy"), "C!");
+    QCOMPARE(readFile(path("log")), "the only copy");
+
+    QVERIFY(QFile::remove(path("Replaced")));
+    QCOMPARE(beginAnew("of one radar"), "Cf");
+    QCOMPARE(beginAnew("of another"), "Cf");
+    QCOMPARE(readFile(path("Replaced/log")), "of one radar");
+    QCOMPARE(readFile(path("Replaced/log.2")), "of another");
+}
+
+void EngineTest::twoReceiversNeverShareAFile()
+{
+    Peer first;
+    Peer second;
+    first.answer = [&](const Message &) {
+        if (first.letters == "Rd")
+            receive(second, framed({header(0), resumeFrom(0), end}));
+        return Messages();
+    };
+
+    receive(first, framed({header(), block(0), block(1), block(2), end}));
+
+    QCOMPARE(first.letters, "Rddde");
+    QCOMPARE(second.letters, "!");
+    QCOMPARE(readFile(path("log")), content);
 }
 
 void EngineTest::receiverReportsProgress()

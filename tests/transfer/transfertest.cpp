@@ -32,6 +32,9 @@ using Files = QMap<QString, QByteArray>;
 constexpr int patience = 60000;
 const QByteArray cancelSequence(9, 3);
 const QString completeText = "File transfer completed succesfully!";
+const QString lostText = "The connection to the radar was lost.";
+const QString unreachableText = "The connection to the radar could not be opened.";
+const QString inUseText = "The radar is being used by another tool.";
 const Files logs = {{"Log-2020-05-12.txt", randomBytes(70000, 1)},
                     {"Log-2020-05-13.txt", ""},
                     {"Log-2020-05-14.txt", QByteArray("\1\2\3\3").repeated(512)},
@@ -99,10 +102,20 @@ struct Bench {
         protocol()->open();
     }
 
+    /// The last line of each message since the previous call. That of a failure is its reason.
+    QString told()
+    {
+        std::ignore = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, patience);
+        QStringList reasons;
+        for (const QString &text : std::exchange(boxes.texts, {}))
+            reasons << text.section('\n', -1);
+        return reasons.join('\n');
+    }
+
     /// Both answer whether the user was told that the transfer completed.
     bool download()
     {
-        boxes.texts.clear();
+        told();
         const QSignalSpy requested(protocol(), &DataDownload::activated);
         startDownload();
         const auto isOver = [&] { return !requested.isEmpty() && protocol()->canReleaseCommsChannel() && isFree(); };
@@ -111,7 +124,7 @@ struct Bench {
 
     bool upload(const Files &sources)
     {
-        boxes.texts.clear();
+        told();
         DataUpload upload(rig.device());
         const QSignalSpy completed(&upload, &DataUpload::transferComplete);
         const QSignalSpy failed(&upload, &DataUpload::transferFailed);
@@ -182,8 +195,10 @@ private slots:
     void downloadResumesAfterACut();
     void downloadRespectsOtherTools();
     void downloadFailsWhenItCannotStore();
+    void downloadThatNeverBeginsIsReported();
     void uploadWaitsForItsActivation();
     void uploadReportsEveryFailure();
+    void uploadToAnUnreachableRadarIsReported();
     void closingTheDialogFreesRadarAndChannel();
     void anEarlyAbortIsRemembered();
     void noisyLinkNeverCorrupts_data();
@@ -385,7 +400,7 @@ void TransferTest::downloadResumesAfterACut()
     const QString firstLog = bench.folder.filePath(logs.firstKey());
     bench.files.toComputer.quality.cutAfter = 65000;
     QVERIFY(!bench.download());
-    QVERIFY(bench.boxes.texts.isEmpty());
+    QCOMPARE(bench.told(), lostText);
     const qint64 kept = QFileInfo(firstLog).size();
     QVERIFY(kept > 25000);
 
@@ -428,8 +443,32 @@ void TransferTest::downloadFailsWhenItCannotStore()
 
     QVERIFY(!bench.download());
 
+    QVERIFY(bench.told().startsWith(bench.folder.filePath(logs.lastKey()) + " could not be stored: "));
     QVERIFY(bench.isFree());
     QTRY_VERIFY(!bench.files.isTransferring());
+}
+
+void TransferTest::downloadThatNeverBeginsIsReported()
+{
+    for (const RadarRig::Link link : {RadarRig::Usb, RadarRig::Bluetooth}) {
+        Bench bench(link);
+        bench.rig.radar.faults.ignored = {"GETLOGS"};
+        bench.rig.openChannel();
+
+        bench.startDownload();
+        QVERIFY(bench.channel()->claim("Impatient", this));
+        QCOMPARE(bench.told(), inUseText);
+        bench.channel()->release();
+
+        bench.startDownload();
+        bench.rig.unplug();
+        QTRY_VERIFY(!bench.boxes.texts.isEmpty());
+        QCOMPARE(bench.told(), lostText);
+
+        bench.startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.boxes.texts.isEmpty(), patience);
+        QCOMPARE(bench.told(), unreachableText);
+    }
 }
 
 void TransferTest::uploadWaitsForItsActivation()
@@ -454,20 +493,30 @@ void TransferTest::uploadReportsEveryFailure()
     refused.activate();
     refused.open();
     QCOMPARE(failed.size(), 1);
+    QCOMPARE(bench.told(), inUseText);
     QVERIFY(bench.channel()->isClaimedBy(this));
     bench.channel()->release();
 
-    // The dialog of a failed upload waits for the user.
-    const DialogCloser user([&] { return !bench.rig.radar.commands.isEmpty() && !bench.files.isTransferring(); });
     QVERIFY(QFile::link("/dev/full", bench.files.receivedFolder() + '/' + logs.firstKey()));
     QVERIFY(!bench.upload(logs));
     QVERIFY(bench.uploadEndedFree);
+    QCOMPARE(bench.told(), "The radar cancelled the transfer.");
 
+    DataUpload unreadable(bench.rig.device());
+    unreadable.setFiles({bench.folder.filePath("missing")});
+    unreadable.activate();
+    unreadable.open();
+    QCOMPARE(bench.told(), bench.folder.filePath("missing") + " could not be read and sent whole.");
+}
+
+void TransferTest::uploadToAnUnreachableRadarIsReported()
+{
     for (const RadarRig::Link link : {RadarRig::Usb, RadarRig::Bluetooth}) {
-        Bench unreachable(link);
-        unreachable.rig.unplug();
-        QVERIFY(!unreachable.upload(logs));
-        QVERIFY(unreachable.uploadEndedFree);
+        Bench bench(link);
+        bench.rig.unplug();
+        QVERIFY(!bench.upload(logs));
+        QVERIFY(bench.uploadEndedFree);
+        QCOMPARE(bench.told(), unreachableText);
     }
 }
 
@@ -481,10 +530,12 @@ void TransferTest::closingTheDialogFreesRadarAndChannel()
     QDeadlineTimer oneWait(transferTimeouts.receiverWait);
 
     QVERIFY(!bench.download());
+    QCOMPARE(bench.told(), "");
     QVERIFY(bench.isFree());
     QTRY_VERIFY(!bench.files.isTransferring());
 
     QVERIFY(!bench.upload(logs));
+    QCOMPARE(bench.told(), "");
     QVERIFY(bench.uploadEndedFree);
     QTRY_VERIFY(!bench.files.isTransferring());
     QVERIFY(!oneWait.hasExpired());
@@ -496,12 +547,12 @@ void TransferTest::anEarlyAbortIsRemembered()
     BareChannel channel;
     Downloader downloader(&channel, folder.path() + '/');
     downloader.abort();
-    QVERIFY(!runTransfer(downloader));
+    QVERIFY(!runTransfer(downloader).complete);
 
     channel.written.clear();
     Uploader uploader(&channel, writeFiles(folder.path(), logs));
     uploader.abort();
-    QVERIFY(!runTransfer(uploader));
+    QVERIFY(!runTransfer(uploader).complete);
     QCOMPARE(channel.written.mid(0, 3), QByteArrayList({cancelSequence, cancelSequence, "RECEIVEFILES\r\n"}));
     QCOMPARE(channel.written.last(), cancelSequence);
 }
@@ -543,7 +594,7 @@ void TransferTest::noisyLinkNeverCorrupts()
 
     bool complete = false;
     {
-        // An upload whose last answer is lost would wait for ever, and one that has failed waits for the user.
+        // An upload whose last answer is lost would wait for ever.
         int idlePolls = 0;
         const DialogCloser user([&] {
             idlePolls = bench.files.isTransferring() ? 0 : idlePolls + 1;
@@ -552,7 +603,7 @@ void TransferTest::noisyLinkNeverCorrupts()
         complete = transfer();
     }
     if (!complete) {
-        QVERIFY(up || !bench.rig.isPluggedIn());
+        QVERIFY(up || bench.told() == lostText);
         bench.files.toComputer.quality = bench.files.fromComputer.quality = {};
         transferTimeouts = {};
         bench.rig.unplug();

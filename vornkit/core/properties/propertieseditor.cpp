@@ -16,6 +16,7 @@
 #include "vornkit/logging.h"
 #include "vornkit/transfer/engine/commandexchange.h"
 #include "vornkit/transfer/files/runtransfer.h"
+#include "vornkit/transfer/files/transferproblem.h"
 #include "vornkit/transfer/files/uploader.h"
 
 #include <QRegularExpression>
@@ -409,14 +410,14 @@ void PropertiesEditor::uploadImage(const QString &path)
     enter(State::Uploading);
     const QPointer alive = this;
     Uploader uploader(d->client.channel(), {path});
-    const bool complete = runTransfer(uploader);
+    const auto [complete, problem] = runTransfer(uploader);
     // The loss of the radar closes this editor while the dialog is still open.
     if (!alive || d->state != State::Uploading)
         return;
     enter(State::Ready);
     d->client.release();
     if (!complete)
-        return;
+        return TransferProblem::report(*d->device, problem);
 
     if (auto *update = PX::getObject<VornFirmwareUpdate>())
         update->clearDownloadedFile();

@@ -107,7 +107,8 @@ void BundleProvisioning::onProvisionTransferComplete()
 
 void BundleProvisioning::onTransferFailed()
 {
-    fail(tr("The files were not transferred."));
+    d->folder.reset();
+    deleteLater();
 }
 
 void BundleProvisioning::onDeviceOpened(ICommsChannel *channel)
@@ -130,7 +131,6 @@ void BundleProvisioning::onDeviceClosed()
 
 void BundleProvisioning::fail(const QString &reason)
 {
-    d->folder.reset();
     showNotice(QMessageBox::Warning, errorTitle(), tr("%1 was not provisioned. %2").arg(d->deviceName, reason));
     deleteLater();
 }

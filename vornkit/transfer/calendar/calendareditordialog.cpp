@@ -11,6 +11,7 @@
 #include "interfaces/idevice.h"
 #include "platform/files/replacefile.h"
 #include "platform/plexium/applicationservices.h"
+#include "vornkit/core/link/channelopening.h"
 #include "vornkit/logging.h"
 
 #include <QAction>
@@ -89,8 +90,7 @@ CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, con
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
     connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError()));
     const bool requested = device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
-    // A USB channel opens at once or not at all, and reports no error.
-    if (requested && !d->client.channel() && device->commsChannel()->type() == ICommsChannel::UsbHid)
+    if (requested && !d->client.channel() && !channelMayOpenLater(*device))
         onDeviceError();
 }
 

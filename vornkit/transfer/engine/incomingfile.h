@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <map>
@@ -9,16 +10,20 @@
 /// given up, what lies behind the first gap is cut off, so that the next attempt can resume there.
 class IncomingFile
 {
+    Q_DECLARE_TR_FUNCTIONS(IncomingFile)
+
 public:
     IncomingFile(const QString &path, quint32 announcedSize);
     ~IncomingFile();
 
-    /// Creates the file when it is absent, and leaves an existing copy as it is.
+    /// Creates the file when it is absent, and leaves an existing copy as it is. False also while another transfer
+    /// receives the same file.
     bool open();
     qint64 size() const { return m_file.size(); }
     std::optional<quint32> crc();
 
-    /// Keeps so many bytes of the existing copy, and drops the rest. False when the copy is shorter.
+    /// Goes on after so many bytes of the existing copy. A longer copy is first saved whole in the folder "Replaced"
+    /// beside it. False when that fails, and when the copy is shorter.
     bool startAt(quint32 offset);
     /// Empty until startAt() has settled what becomes of the existing copy.
     std::optional<quint32> startOffset() const { return m_startOffset; }
@@ -28,9 +33,17 @@ public:
     bool write(qint64 position, const QByteArray &data);
     bool hasNewData() const { return m_writtenEnd > 0; }
     bool isComplete() const;
+    /// Why the file had to be given up, as a sentence for the user.
+    QString problem() const;
 
 private:
+    bool saveExistingCopy();
+
     QFile m_file;
+    /// Empty unless this object has the file to itself.
+    QString m_reservedPath;
+    /// What the file's own error does not tell.
+    QString m_problem;
     quint32 m_announcedSize;
     std::optional<quint32> m_startOffset;
     /// Up to here the file has no gap.

@@ -4,6 +4,8 @@
 #include "parcelosender.h"
 #include "serialport.h"
 
+#include <QDir>
+
 namespace {
 
 class SilentUpdater final : public ParceloTransferUpdater
@@ -34,6 +36,7 @@ void reportEnd(ParceloTransferUpdater &updater, bool complete)
 struct ParceloEngine::Private {
     QString folder;
     ParceloByteCounts counts;
+    QString fileProblem;
 };
 
 ParceloEngine::ParceloEngine()
@@ -49,22 +52,30 @@ void ParceloEngine::setFolder(const QString &folder)
 
 void ParceloEngine::receive(ParceloTransferUpdater *updater, SerialPort *port)
 {
+    d->fileProblem.clear();
     ParceloLink link(*port);
-    const auto outcome = ParceloReceiver(link, orSilent(updater), d->folder).run();
+    ParceloReceiver receiver(link, orSilent(updater), d->folder);
+    const auto outcome = receiver.run();
     d->counts = link.byteCounts();
-    if (outcome == ParceloReceiver::Outcome::Failed)
+    if (outcome == ParceloReceiver::Outcome::Failed) {
+        d->fileProblem = receiver.problem();
         sendCancel(port);
+    }
     reportEnd(orSilent(updater), outcome == ParceloReceiver::Outcome::Complete);
 }
 
 bool ParceloEngine::send(ParceloTransferUpdater *updater, ParceloFileEnumerator *files, SerialPort *port)
 {
     d->counts = {};
+    d->fileProblem.clear();
     if (!files->first())
         return false;
     ParceloLink link(*port);
-    const bool complete = ParceloSender(link, orSilent(updater), *files).run();
+    ParceloSender sender(link, orSilent(updater), *files);
+    const bool complete = sender.run();
     d->counts = link.byteCounts();
+    if (const QString path = sender.failedFile(); !path.isEmpty())
+        d->fileProblem = tr("%1 could not be read and sent whole.").arg(QDir::toNativeSeparators(path));
     reportEnd(orSilent(updater), complete);
     return complete;
 }
@@ -78,4 +89,9 @@ void ParceloEngine::sendCancel(SerialPort *port)
 ParceloByteCounts ParceloEngine::byteCounts() const
 {
     return d->counts;
+}
+
+QString ParceloEngine::fileProblem() const
+{
+    return d->fileProblem;
 }

@@ -2,6 +2,8 @@
 
 #include "parcelocallbacks.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 class SerialPort;
@@ -10,6 +12,8 @@ class SerialPort;
 /// until the transfer ends, the peer cancels it or the port is aborted. The updater may be null.
 class ParceloEngine
 {
+    Q_DECLARE_TR_FUNCTIONS(ParceloEngine)
+
 public:
     ParceloEngine();
     ~ParceloEngine();
@@ -24,6 +28,9 @@ public:
     static void sendCancel(SerialPort *port);
     /// Of the last run.
     ParceloByteCounts byteCounts() const;
+    /// What went wrong with a file in the last run, as a sentence for the user. Empty when the run completed or was
+    /// aborted.
+    QString fileProblem() const;
 
 private:
     struct Private;

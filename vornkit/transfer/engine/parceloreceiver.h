@@ -19,6 +19,8 @@ public:
     ParceloReceiver(ParceloLink &link, ParceloTransferUpdater &updater, const QString &folder);
 
     Outcome run();
+    /// After Outcome::Failed: a sentence for the user.
+    QString problem() const { return m_file->problem(); }
 
 private:
     // Each answers false when the transfer cannot go on.

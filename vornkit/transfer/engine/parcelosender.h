@@ -14,6 +14,8 @@ public:
 
     /// True when the receiver has acknowledged the end; false when aborted, or when a file cannot be sent whole.
     bool run();
+    /// The file that could not be sent whole, if there was one.
+    QString failedFile() const { return m_state == State::Failed ? m_file.fileName() : QString(); }
 
 private:
     enum class State { AwaitingReady, AwaitingResume, Sending, AwaitingSkipAnswer, AwaitingEnd, Complete, Failed };

@@ -6,6 +6,8 @@
 #include "interfaces/idevice.h"
 #include "logrange.h"
 #include "runtransfer.h"
+#include "transferproblem.h"
+#include "vornkit/core/link/channelopening.h"
 #include "vornkit/transfer/engine/parceloframing.h"
 
 #include <QMessageBox>
@@ -14,6 +16,14 @@
 namespace {
 
 const QString commandWord = "GETLOGS";
+
+enum class Stage {
+    Idle,
+    AwaitingChannel,
+    AwaitingReply,
+    /// From the radar's consent to the end of the download. Meanwhile its bytes are the transfer's.
+    Busy,
+};
 
 QString activity()
 {
@@ -39,8 +49,7 @@ struct DataDownload::Private {
     CommandClient client;
     LogRange range = {};
     QString folder = {};
-    /// From the radar's consent to the end of the download. Meanwhile its bytes are the transfer's.
-    bool busy = false;
+    Stage stage = Stage::Idle;
 };
 
 DataDownload::DataDownload(IDevice *device)
@@ -54,7 +63,7 @@ DataDownload::~DataDownload() = default;
 
 void DataDownload::deactivate()
 {
-    d->busy = false;
+    d->stage = Stage::Idle;
     d->client.release();
 }
 
@@ -62,24 +71,34 @@ void DataDownload::open()
 {
     const QPointer<DataDownload> alive = this;
     DownloadSelectionDialog dialog;
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    if (dialog.exec() != QDialog::Accepted || !alive || d->stage == Stage::Busy)
         return;
     dialog.range(&d->range.from, &d->range.to);
     d->folder = dialog.folder();
-    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+
+    d->stage = Stage::AwaitingChannel;
+    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    if (!alive || d->stage != Stage::AwaitingChannel)
+        return;
+    if (!requested)
+        d->stage = Stage::Idle; // The device has said why.
+    else if (!channelMayOpenLater(*d->device))
+        giveUpWaiting();
 }
 
 bool DataDownload::canReleaseCommsChannel() const
 {
-    return !d->busy;
+    return d->stage != Stage::Busy;
 }
 
 void DataDownload::onDeviceOpened(ICommsChannel *channel)
 {
     // A device delivers its channel again whenever the channel says that it is open.
-    if (d->busy)
+    if (d->stage != Stage::AwaitingChannel)
         return;
+    d->stage = Stage::Idle;
     d->client.setChannel(channel);
+    d->client.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onClaimChanged()));
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
     d->client.listen(SIGNAL(closed()), SIGNAL(closed()));
     if (d->client.claim(activity())) {
@@ -93,20 +112,44 @@ void DataDownload::onDeviceOpened(ICommsChannel *channel)
 
 void DataDownload::sendRequest()
 {
+    d->stage = Stage::AwaitingReply;
     d->client.abandon();
     d->sendCancel();
     if (d->client.send(activity(), commandFor(d->range)) == CommandClient::SendResult::Sent)
         emit activated();
 }
 
+void DataDownload::giveUpWaiting()
+{
+    if (d->stage != Stage::AwaitingChannel && d->stage != Stage::AwaitingReply)
+        return;
+    const bool wasOpen = std::exchange(d->stage, Stage::Idle) == Stage::AwaitingReply;
+    TransferProblem::report(*d->device, wasOpen ? TransferProblem::connectionLost() : TransferProblem::unreachable());
+}
+
 void DataDownload::onDeviceClosed()
 {
     d->client.setChannel(nullptr);
+    giveUpWaiting();
+}
+
+void DataDownload::onDeviceError(int)
+{
+    if (d->stage == Stage::AwaitingChannel)
+        giveUpWaiting();
+}
+
+void DataDownload::onClaimChanged()
+{
+    if (d->stage != Stage::AwaitingReply || d->client.holdsClaim())
+        return;
+    d->stage = Stage::Idle;
+    TransferProblem::report(*d->device, TransferProblem::radarInUse());
 }
 
 void DataDownload::onCommsChannelDataAvailable()
 {
-    if (d->busy)
+    if (d->stage != Stage::AwaitingReply)
         return;
     if (const auto input = d->client.takeReply())
         handleInput(*input);
@@ -117,9 +160,10 @@ void DataDownload::handleInput(const QByteArray &input)
     const auto reply = parseReply(input);
     if (!reply || reply->command != commandWord)
         return;
-    d->busy = reply->succeeded();
+    const bool consents = reply->succeeded();
+    d->stage = consents ? Stage::Busy : Stage::Idle;
     // Neither dialog may run inside the channel's signal.
-    QTimer::singleShot(0, this, d->busy ? &DataDownload::onStartDownload : &DataDownload::onDownloadFailed);
+    QTimer::singleShot(0, this, consents ? &DataDownload::onStartDownload : &DataDownload::onDownloadFailed);
 }
 
 void DataDownload::onDownloadFailed()
@@ -135,11 +179,15 @@ void DataDownload::onDownloadFailed()
 void DataDownload::onStartDownload()
 {
     const QPointer<DataDownload> alive = this;
+    TransferResult result{.problem = TransferProblem::connectionLost()};
     if (d->client.holdsClaim()) {
         Downloader downloader(d->client.channel(), d->folder);
-        if (runTransfer(downloader))
-            QMessageBox::information(nullptr, tr("Complete"), tr("File transfer completed succesfully!"));
+        result = runTransfer(downloader);
     }
-    if (alive)
-        deactivate();
+    if (result.complete)
+        QMessageBox::information(nullptr, tr("Complete"), tr("File transfer completed succesfully!"));
+    if (!alive)
+        return;
+    deactivate();
+    TransferProblem::report(*d->device, result.problem);
 }

@@ -7,8 +7,8 @@
 class IDevice;
 class ICommsChannel;
 
-/// Downloads one radar's logs: asks the user which, requests them and receives them behind the progress dialog. Lives
-/// on the GUI thread, as long as its device.
+/// Downloads one radar's logs: asks the user which, requests them, receives them behind the progress dialog and says
+/// how that ended. Lives on the GUI thread, as long as its device.
 class DataDownload : public QObject, public IDataDownloadProtocol
 {
     Q_OBJECT
@@ -34,7 +34,8 @@ signals:
 private slots:
     void onDeviceOpened(ICommsChannel *channel);
     void onDeviceClosed();
-    void onDeviceError(int) {}
+    void onDeviceError(int error);
+    void onClaimChanged();
     void onCommsChannelDataAvailable();
     void handleInput(const QByteArray &input);
     void onDownloadFailed();
@@ -42,6 +43,7 @@ private slots:
 
 private:
     void sendRequest();
+    void giveUpWaiting();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -3,7 +3,9 @@
 #include "interfaces/icommschannel.h"
 #include "interfaces/idevice.h"
 #include "runtransfer.h"
+#include "transferproblem.h"
 #include "uploader.h"
+#include "vornkit/core/link/channelopening.h"
 #include "vornkit/logging.h"
 
 #include <QMessageBox>
@@ -19,6 +21,7 @@ struct DataUpload::Private {
     }
 
     IDevice *device = nullptr;
+    QPointer<QObject> deviceAlive;
     QPointer<QObject> channelObject;
     QStringList files;
     bool active = false;
@@ -30,6 +33,7 @@ DataUpload::DataUpload(IDevice *device)
     : d(std::make_unique<Private>())
 {
     d->device = device;
+    d->deviceAlive = device->object();
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
     connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError(int)));
 }
@@ -67,9 +71,13 @@ void DataUpload::open()
     const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
     if (!alive || !d->awaitingChannel)
         return;
-    // A USB channel opens at once or not at all, and reports no error.
-    if (!requested || d->device->commsChannel()->type() == ICommsChannel::UsbHid)
+    if (!requested) {
+        // The device has said why.
+        d->awaitingChannel = false;
+        onTransferFailed({});
+    } else if (!channelMayOpenLater(*d->device)) {
         giveUpWaiting();
+    }
 }
 
 void DataUpload::setFiles(const QStringList &files)
@@ -102,10 +110,12 @@ void DataUpload::onUploadTransferComplete()
     emit transferComplete();
 }
 
-void DataUpload::onTransferFailed()
+void DataUpload::onTransferFailed(const QString &problem)
 {
     qCDebug(vornkitLog) << "DataUpload transfer failed";
     deactivate();
+    if (d->deviceAlive)
+        TransferProblem::report(*d->device, problem);
     emit transferFailed();
 }
 
@@ -114,7 +124,7 @@ void DataUpload::upload()
     if (d->uploading)
         return;
     if (!d->channel()->claim(tr("Uploading Data..."), this)) {
-        onTransferFailed();
+        onTransferFailed(TransferProblem::radarInUse());
         return;
     }
     qCDebug(vornkitLog) << "interface opened and claimed";
@@ -122,14 +132,14 @@ void DataUpload::upload()
     const QPointer<DataUpload> alive = this;
     d->uploading = true;
     Uploader uploader(d->channel(), d->files);
-    const bool complete = runTransfer(uploader, OnTransferFailure::LeaveDialogOpen);
+    const auto [complete, problem] = runTransfer(uploader);
     if (!alive)
         return;
     d->uploading = false;
 
     if (!complete) {
         qCDebug(vornkitLog) << "cancelling upload";
-        onTransferFailed();
+        onTransferFailed(problem);
         return;
     }
     // The listeners go first, so that starting the uploaded application does not wait for the user.
@@ -140,5 +150,5 @@ void DataUpload::upload()
 void DataUpload::giveUpWaiting()
 {
     if (std::exchange(d->awaitingChannel, false))
-        onTransferFailed();
+        onTransferFailed(TransferProblem::unreachable());
 }

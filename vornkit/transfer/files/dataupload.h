@@ -11,6 +11,7 @@ class IDevice;
 ///
 /// An attempt ends with either transferComplete() or transferFailed(), which over an open channel happens before
 /// open() returns. By then the channel is released and this object inactive, and a listener may deleteLater() it.
+/// The user is told of either end, except after cancelling.
 class DataUpload : public QObject, public IDataUploadProtocol
 {
     Q_OBJECT
@@ -42,7 +43,7 @@ private slots:
     void onDeviceClosed();
     void onDeviceError(int error);
     void onUploadTransferComplete();
-    void onTransferFailed();
+    void onTransferFailed(const QString &problem);
 
 private:
     void upload();

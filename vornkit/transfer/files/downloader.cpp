@@ -8,9 +8,8 @@ Downloader::Downloader(ICommsChannel *channel, const QString &folder, QObject *p
     , m_folder(folder)
 {}
 
-void Downloader::transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort &port)
+void Downloader::transfer(ParceloEngine &engine, ParceloTransferUpdater &updater, CommsChannelSerialPort &port)
 {
-    ParceloEngine engine;
     engine.setFolder(m_folder);
     engine.receive(&updater, &port);
     // A sender never gives up by itself: the radar would go on repeating its blocks, deaf to every command.

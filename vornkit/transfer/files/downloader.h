@@ -12,7 +12,7 @@ public:
     Downloader(ICommsChannel *channel, const QString &folder, QObject *parent = nullptr);
 
 private:
-    void transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort &port) override;
+    void transfer(ParceloEngine &engine, ParceloTransferUpdater &updater, CommsChannelSerialPort &port) override;
 
     const QString m_folder;
 };

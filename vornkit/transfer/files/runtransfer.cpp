@@ -38,26 +38,30 @@ private:
 
 } // namespace
 
-bool runTransfer(TransferWorker &worker, OnTransferFailure onFailure)
+TransferResult runTransfer(TransferWorker &worker)
 {
     FileTransferDialog dialog;
     QObject::connect(&worker, &TransferWorker::fileTransferRequest, &dialog, &FileTransferDialog::fileTransferRequest);
     QObject::connect(&worker, &TransferWorker::fileTransferUpdate, &dialog, &FileTransferDialog::fileTransferUpdate);
     QObject::connect(&worker, &TransferWorker::fileSkipped, &dialog, &FileTransferDialog::fileSkipped);
     QObject::connect(&worker, &TransferWorker::transferComplete, &dialog, &FileTransferDialog::transferComplete);
-    if (onFailure == OnTransferFailure::CloseDialog)
-        QObject::connect(&worker, &TransferWorker::transferFailed, &dialog, &FileTransferDialog::close);
+    // The failure that the user causes by closing the dialog comes too late to be heard here.
+    bool failed = false;
+    QObject::connect(&worker, &TransferWorker::transferFailed, &dialog, [&] {
+        failed = true;
+        dialog.transferFailed();
+    });
 
     TransferThread thread(worker);
     thread.start();
     const bool complete = dialog.exec() == QDialog::Accepted;
-    // A worker that has completed is only tidying up, and an abort would have it cancel what is already over.
-    if (complete)
+    // A worker that has reported its end is only tidying up, and an abort would have it cancel what is already over.
+    if (complete || failed)
         thread.wait();
     else
         thread.stop();
     qCDebug(vornkitLog) << "done";
-    return complete;
+    return {complete, failed ? worker.problem() : QString()};
 }
 
 #include "runtransfer.moc"

@@ -1,6 +1,8 @@
 #include "transferworker.h"
 
+#include "transferproblem.h"
 #include "vornkit/transfer/engine/commschannelserialport.h"
+#include "vornkit/transfer/engine/parceloengine.h"
 #include "vornkit/transfer/engine/transferupdater.h"
 
 #include <QMutex>
@@ -15,6 +17,7 @@ struct TransferWorker::Private {
     }
 
     ICommsChannel *channel = nullptr;
+    QString problem;
     /// Guards the two below.
     QMutex mutex;
     SerialPort *port = nullptr;
@@ -43,6 +46,11 @@ void TransferWorker::abort()
         d->port->abort();
 }
 
+QString TransferWorker::problem() const
+{
+    return d->problem;
+}
+
 void TransferWorker::doWork()
 {
     TransferUpdater updater;
@@ -54,7 +62,12 @@ void TransferWorker::doWork()
     relay(&TransferUpdater::doTransferFailed, &TransferWorker::transferFailed);
 
     CommsChannelSerialPort port(d->channel);
+    ParceloEngine engine;
     d->setPort(&port);
-    transfer(updater, port);
+    transfer(engine, updater, port);
     d->setPort(nullptr);
+
+    d->problem = engine.fileProblem();
+    if (d->problem.isEmpty())
+        d->problem = port.isAborted() ? TransferProblem::connectionLost() : TransferProblem::cancelledByRadar();
 }

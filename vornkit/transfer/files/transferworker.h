@@ -6,6 +6,7 @@
 
 class CommsChannelSerialPort;
 class ICommsChannel;
+class ParceloEngine;
 class ParceloTransferUpdater;
 
 /// One transfer over a claimed channel. It is made on the GUI thread; doWork() runs, and the signals are emitted, on a
@@ -20,6 +21,8 @@ public:
     ICommsChannel *channel() const;
     /// Makes doWork() fail promptly, even if it has not begun yet. Safe on any thread.
     void abort();
+    /// Once doWork() has failed and returned: why, as a sentence for the user.
+    QString problem() const;
 
 public slots:
     /// Returns when the transfer has ended.
@@ -35,7 +38,7 @@ signals:
 protected:
     TransferWorker(ICommsChannel *channel, QObject *parent);
 
-    virtual void transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort &port) = 0;
+    virtual void transfer(ParceloEngine &engine, ParceloTransferUpdater &updater, CommsChannelSerialPort &port) = 0;
 
 private:
     struct Private;

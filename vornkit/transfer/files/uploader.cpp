@@ -16,7 +16,7 @@ Uploader::Uploader(ICommsChannel *channel, const QStringList &files, QObject *pa
     channel->readAll();
 }
 
-void Uploader::transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort &port)
+void Uploader::transfer(ParceloEngine &engine, ParceloTransferUpdater &updater, CommsChannelSerialPort &port)
 {
     ParceloEngine::sendCancel(&port);
     ParceloEngine::sendCancel(&port);
@@ -32,7 +32,6 @@ void Uploader::transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort 
     clock.start();
     SimpleFileEnumerator files;
     files.setFiles(m_files);
-    ParceloEngine engine;
     if (!engine.send(&updater, &files, &port)) {
         qCDebug(vornkitLog) << "sending cancel!!!";
         ParceloEngine::sendCancel(&port);

@@ -14,7 +14,7 @@ public:
     Uploader(ICommsChannel *channel, const QStringList &files, QObject *parent = nullptr);
 
 private:
-    void transfer(ParceloTransferUpdater &updater, CommsChannelSerialPort &port) override;
+    void transfer(ParceloEngine &engine, ParceloTransferUpdater &updater, CommsChannelSerialPort &port) override;
 
     const QStringList m_files;
 };

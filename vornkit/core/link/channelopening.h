@@ -1,0 +1,11 @@
+#pragma once
+
+#include "interfaces/icommschannel.h"
+#include "interfaces/idevice.h"
+
+/// Whether a channel that the device has not handed over on request may still come, or else an error. A USB channel
+/// opens at once or not at all, and reports no error.
+inline bool channelMayOpenLater(const IDevice &device)
+{
+    return device.commsChannel()->type() != ICommsChannel::UsbHid;
+}
