@@ -141,3 +141,11 @@ void QtTreePropertyBrowser::keyPressEvent(QKeyEvent *event)
         QTreeWidget::keyPressEvent(event);
     }
 }
+
+void QtTreePropertyBrowser::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // After Escape, a spin box would still pass on what was typed as it loses the focus.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        editor->blockSignals(true);
+    QTreeWidget::closeEditor(editor, hint);
+}

@@ -129,6 +129,15 @@ private slots:
         QCOMPARE(settings().value("speedLimit"), 70);
     }
 
+    void escapeSendsNothing()
+    {
+        QVERIFY(openConfiguration());
+        type("Speed limit", "12", Qt::Key_Escape);
+        type("Minimum speed", "15");
+        QTRY_COMPARE(m_rig->radar.commandsOf("SET"), QStringList{"SET minimumSpeed 15"});
+        QVERIFY(rows().contains("Speed limit=50"));
+    }
+
     void aRefusedValueIsTakenBack()
     {
         QVERIFY(openConfiguration());
@@ -235,7 +244,7 @@ private:
         return browser()->itemWidget(item, 1);
     }
 
-    void type(const QString &label, const QString &keys)
+    void type(const QString &label, const QString &keys, Qt::Key last = Qt::Key_Return)
     {
         QWidget *editor = edit(label);
         if (auto *timeEdit = qobject_cast<QTimeEdit *>(editor))
@@ -243,7 +252,7 @@ private:
         else if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(editor))
             spinBox->selectAll();
         QTest::keyClicks(editor, keys);
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, last);
         QCoreApplication::processEvents();
     }
 

@@ -165,10 +165,11 @@ bool DeviceConfiguration::sendCommand(const QString &activity, const QString &co
 
 void DeviceConfiguration::handleInput(const QByteArray &bytes)
 {
-    qCDebug(vornkitLog) << "DeviceConfiguration::handleInput" << QString::fromLatin1(bytes);
     const std::optional<SettingEdit> edit = std::exchange(d->sentEdit, std::nullopt);
     const std::optional<Reply> reply = parseReply(bytes);
     const bool understood = reply && reply->command == (edit ? "SET" : "SETTINGS");
+    // A late answer to another tool may hold the Bluetooth PIN.
+    qCDebug(vornkitLog) << "DeviceConfiguration::handleInput" << QString::fromLatin1(understood ? bytes : "");
 
     if (!understood) {
         // What the radar holds is no longer certain, so it is asked.
