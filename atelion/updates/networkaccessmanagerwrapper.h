@@ -32,6 +32,7 @@ signals:
     void uploadProgress(int id, qint64 done, qint64 total) override;
 
 private:
+    void onRedirected(int id, QNetworkReply *reply, const QUrl &target);
     void onReplyFinished(int id, QNetworkReply *reply);
 
     struct Private;

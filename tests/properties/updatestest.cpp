@@ -123,6 +123,10 @@ void UpdatesTest::failureIsToldAndLeavesNoFile_data()
     const QByteArray whole = UpdateServer::response(firmware);
     QTest::newRow("not found") << QByteArray("/f") << UpdateServer::response("?", "404 Not Found") << "Not Found";
     QTest::newRow("connection dropped") << QByteArray("/f") << whole.chopped(100) << "Connection closed";
+    QTest::newRow("only a part") << QByteArray("/f") << UpdateServer::response("ff", "206 Partial Content") << "206";
+    QTest::newRow("led off this computer")
+        << QByteArray("/f") << UpdateServer::response("", "302 Found\r\nLocation: http://0.0.0.0:1/f")
+        << "not an https";
     QTest::newRow("empty") << QByteArray("/f") << UpdateServer::response("") << "Empty reply from network";
     QTest::newRow("no name") << QByteArray("/f/") << whole << "could not be opened for writing";
     QTest::newRow("name leads up") << QByteArray("/..%5Cf") << whole << "could not be opened for writing";
