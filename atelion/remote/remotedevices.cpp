@@ -2,13 +2,12 @@
 
 #include "interfaces/icommschannel.h"
 #include "interfaces/iremotedevice.h"
+#include "interfaces/notice.h"
 #include "platform/files/replacefile.h"
 #include "platform/plexium/applicationservices.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QMainWindow>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -126,6 +125,5 @@ void RemoteDevices::save()
 void RemoteDevices::warn(const QString &text)
 {
     // Queued, because at start-up the window is not there yet.
-    QTimer::singleShot(0, this,
-                       [text] { QMessageBox::warning(PX::getObject<QMainWindow>(), tr("Remote Radars"), text); });
+    QTimer::singleShot(0, this, [text] { showNotice(QMessageBox::Warning, tr("Remote Radars"), text); });
 }

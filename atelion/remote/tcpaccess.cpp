@@ -1,11 +1,10 @@
 #include "tcpaccess.h"
 
 #include "interfaces/iremotedevice.h"
+#include "interfaces/notice.h"
 #include "tcpchannel.h"
 
 #include <QDomDocument>
-#include <QMainWindow>
-#include <QMessageBox>
 
 TcpChannel *TcpAccess::channelOf(IRemoteDevice *device)
 {
@@ -45,5 +44,5 @@ void TcpAccess::loadSettings(const QDomElement &element, IRemoteDevice *device)
 
 void TcpAccess::showFailure(const QString &explanation)
 {
-    QMessageBox::warning(PX::getObject<QMainWindow>(), tr("Connection Problem"), explanation);
+    showNotice(QMessageBox::Warning, tr("Connection Problem"), explanation);
 }

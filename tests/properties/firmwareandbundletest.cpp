@@ -50,6 +50,7 @@ private slots:
     void downloadedPackageReachesTheBootLoaderOnce();
     void bootLoaderMustSayOk_data();
     void bootLoaderMustSayOk();
+    void lateAnswerIsNotTakenForTheBootLoaders();
     void badPackageIsNeverSent();
     void brokenOffFirmwareIsNotActivated_data();
     void brokenOffFirmwareIsNotActivated();
@@ -57,6 +58,7 @@ private slots:
     void bundleReachesTwoRadarsOnDifferentLinks();
     void openEditorFollowsTheProvisioning();
     void bundleWithoutParametersIsOnlySent();
+    void brokenParametersAreNamed();
     void badBundleOrNoRadarIsTold();
     void refusedActivationIsTold();
     void cancelledBundleFreesTheRadar();
@@ -138,6 +140,20 @@ void FirmwareAndBundleTest::bootLoaderMustSayOk()
     QCOMPARE(workbench.told(), QStringList{"Firmware failed to upload correctly, please try again."});
     QCOMPARE(rig.radar.commands.last(), "ENTERBOOTLOADER 340bc6d9");
     QVERIFY(rig.isReady());
+}
+
+void FirmwareAndBundleTest::lateAnswerIsNotTakenForTheBootLoaders()
+{
+    VornkitWorkbench workbench;
+    PropertiesRig rig;
+    rig.radar.on("ENTERBOOTLOADER", [&](auto) {
+        rig.radar.reply("200 RECEIVEFILES OK");
+        rig.radar.reply("200 ENTERBOOTLOADER OK");
+    });
+    QVERIFY(rig.open());
+
+    rig.editor()->uploadFirmware(stored("bare.ebn", image));
+    QVERIFY(workbench.told().value(0).endsWith("Do not remove power or USB from the radar."));
 }
 
 void FirmwareAndBundleTest::badPackageIsNeverSent()
@@ -260,6 +276,16 @@ void FirmwareAndBundleTest::bundleWithoutParametersIsOnlySent()
     QTRY_VERIFY(provisioningsHaveEnded());
     QCOMPARE(rig.radar.module<BenchFiles>().receivedFiles().keys(), QStringList{"sign.amx"});
     QCOMPARE(rig.radar.commands, QStringList{"RECEIVEFILES"});
+}
+
+void FirmwareAndBundleTest::brokenParametersAreNamed()
+{
+    VornkitWorkbench workbench;
+    PropertiesRig rig;
+    openBundle(zipped({{"sign.amx", "CODE"}, {"sign.VornParameters", "<map>"}}));
+    QCOMPARE(workbench.told(2).filter("left out:\nsign.VornParameters").size(), 1);
+    QTRY_COMPARE(rig.properties.runningApplication, "sign.amx");
+    QTRY_VERIFY(provisioningsHaveEnded());
 }
 
 void FirmwareAndBundleTest::badBundleOrNoRadarIsTold()

@@ -402,6 +402,9 @@ void PropertiesEditorTest::zoneListOfTheCurrentDirectoryGoesFirst()
     QSignalSpy chosen(&form, &PropertiesWidget::setTimeZone);
     auto *zones = form.findChild<QComboBox *>();
     QCOMPARE(zones->count(), 3);
+    QWheelEvent scrollDown({}, {}, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(zones, &scrollDown);
+    QVERIFY(chosen.isEmpty());
     zones->setCurrentIndex(2);
     zones->setCurrentIndex(0);
     const QDateTime now = QDateTime::currentDateTime();

@@ -11,7 +11,8 @@ constexpr qint64 pieceSize = 64 * 1024;
 Extraction extractCurrentEntry(QuaZip &archive, QIODevice &target)
 {
     QuaZipFile entry(&archive);
-    if (!entry.open(QIODevice::ReadOnly))
+    // The checksum is compared only once the stated size has been read, which a negative one never is.
+    if (!entry.open(QIODevice::ReadOnly) || entry.usize() < 0)
         return Extraction::Unreadable;
 
     for (qint64 missing = entry.usize(); missing > 0;) {

@@ -71,7 +71,7 @@ std::variant<QString, Error> extractImage(const QString &fileName, const QString
         return Error::NoManifest;
 
     const QHash<QString, Image> images = imagesByPlatform(manifest.data());
-    if (!images.contains(platform))
+    if (platform.isEmpty() || !images.contains(platform))
         return Error::NoImageForPlatform;
 
     const Image image = images[platform];

@@ -72,6 +72,12 @@ struct PropertiesEditor::Private {
 
     bool isRetrieving() const { return state < State::Ready; }
 
+    /// A change cannot be sent again as a query can, so its own answer is awaited beyond a late one to somebody else.
+    bool confirmsSomethingElse(const Reply &reply) const
+    {
+        return !isRetrieving() && reply.succeeded() && reply.command != commandWord;
+    }
+
     QString query() const
     {
         const QMap<State, QString> queries{
@@ -209,7 +215,7 @@ void PropertiesEditor::onCommsChannelDataAvailable()
 void PropertiesEditor::handleInput(const QByteArray &input)
 {
     const auto reply = parseReply(input);
-    if (!reply) {
+    if (!reply || d->confirmsSomethingElse(*reply)) {
         d->client.keepWaiting();
         return;
     }

@@ -60,6 +60,8 @@ PropertiesWidget::PropertiesWidget(QWidget *parent)
     ui.setupUi(this);
 
     loadTimeZones(ui.timeZone);
+    ui.timeZone->setFocusPolicy(Qt::StrongFocus);
+    ui.timeZone->installEventFilter(this);
     connect(ui.timeZone, qOverload<int>(&QComboBox::currentIndexChanged), this, &PropertiesWidget::onTimezoneChanged);
 
     ui.peripheralsList->setColumnWidth(0, deviceColumnWidth);
@@ -190,6 +192,14 @@ void PropertiesWidget::clearProperties()
         field->clear();
     ui.peripheralsList->clear();
     d->applicationMenu->clear();
+}
+
+bool PropertiesWidget::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return false;
+    event->ignore();
+    return true;
 }
 
 void PropertiesWidget::on_eraseStorageButton_clicked()

@@ -57,6 +57,10 @@ signals:
     /// The zone's shown text, a tab and its identifier.
     void setTimeZone(QString currentZone);
 
+protected:
+    /// Every change of the zone goes to the radar at once, so the wheel scrolls the form past that box.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void on_eraseStorageButton_clicked();
     void on_pushButton_clicked();

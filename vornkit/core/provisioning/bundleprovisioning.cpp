@@ -70,7 +70,7 @@ void BundleProvisioning::openBundle(const QString &fileName, const IDeviceFactor
 
         if (device == chosen.first() && !job->contents.skipped.isEmpty()) {
             showNotice(QMessageBox::Warning, errorTitle(),
-                       tr("These entries of the bundle are not plain files and are left out:\n%1")
+                       tr("These entries of the bundle cannot be used and are left out:\n%1")
                            .arg(job->contents.skipped.join('\n')));
         }
         (new BundleProvisioning(std::move(job), component))->upload();

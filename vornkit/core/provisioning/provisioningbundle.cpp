@@ -15,7 +15,11 @@ namespace {
 void addFile(Contents &contents, const QFileInfo &file)
 {
     if (file.completeSuffix().compare("VornParameters", Qt::CaseInsensitive) == 0) {
-        contents.files += VornCodeProject::generateParameterInfo(file.path(), file.baseName(), file.filePath());
+        const QStringList translations =
+            VornCodeProject::generateParameterInfo(file.path(), file.baseName(), file.filePath());
+        if (translations.isEmpty())
+            contents.skipped += file.fileName();
+        contents.files += translations;
         contents.application = file.baseName() + ".amx";
     } else {
         contents.files += file.filePath();

@@ -12,7 +12,7 @@ struct Contents {
     QStringList files;
     /// The program to activate. Empty when the bundle has no parameters file to name it.
     QString application;
-    /// The names of the entries that cannot be files of the folder.
+    /// The names of the entries that cannot be files of the folder, and of a parameters file that yields nothing.
     QStringList skipped;
 };
 
