@@ -1,6 +1,7 @@
 #include "fleetdesk/fleetdesk.h"
 #include "tests/radar/benchsettings.h"
 #include "tests/rig/radarrig.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
 #include "tests/support/trees.h"
@@ -206,8 +207,10 @@ private slots:
         m_rig.reset();
         m_rig = std::make_unique<RadarRig>(link);
         QVERIFY(openConfiguration());
+        const QSignalSpy closings(m_rig->device()->object(), SIGNAL(deviceClosed()));
         m_rig->radar.faults.loseLinkAfter = 5;
         type("Speed limit", "80");
+        QTRY_VERIFY(!closings.isEmpty());
         QTRY_VERIFY(m_workbench->tabTitles().isEmpty());
         QTRY_VERIFY(!m_rig->isPluggedIn());
 
@@ -216,16 +219,34 @@ private slots:
         QVERIFY(rows().contains("Speed limit=80"));
     }
 
+    void anUnreachableRadarIsToldOnce_data() { unpluggingInMidReplyClosesTheEditor_data(); }
+
+    void anUnreachableRadarIsToldOnce()
+    {
+        QFETCH(RadarRig::Link, link);
+        m_rig.reset();
+        m_rig = std::make_unique<RadarRig>(link);
+        m_rig->makeUnreachable();
+        MessageBoxes boxes;
+        for (const char *tool : {"Configuration", "Properties"}) {
+            doubleClickItem(findItem(devices(), tool));
+            QTRY_VERIFY(!boxes.texts.isEmpty() && !QApplication::activeModalWidget());
+            QTRY_VERIFY(m_workbench->tabTitles().isEmpty());
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY(boxes.texts.takeFirst().contains(link == RadarRig::Usb ? "udev rule" : "within range"));
+        }
+    }
+
 private:
+    QTreeWidget *devices() const { return qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk")); }
     BenchSettings &settings() { return m_rig->radar.module<BenchSettings>(); }
     QTreeWidget *browser() const { return m_workbench->tabs()->findChild<QTreeWidget *>(); }
 
     bool openConfiguration()
     {
-        const auto *devices = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk"));
-        if (!QTest::qWaitFor([&] { return findItem(devices, "Configuration"); }))
+        if (!QTest::qWaitFor([&] { return findItem(devices(), "Configuration"); }))
             return false;
-        doubleClickItem(findItem(devices, "Configuration"));
+        doubleClickItem(findItem(devices(), "Configuration"));
         return QTest::qWaitFor([this] { return browser() && !rows().isEmpty(); }, 20000);
     }
 

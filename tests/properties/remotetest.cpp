@@ -86,6 +86,14 @@ struct Site {
     std::optional<TestWorkbench> workbench;
 };
 
+void chooseLastLocalRadar(QDialog *dialog)
+{
+    dialog->findChild<QRadioButton *>("provisionLocallyRadioButton")->click();
+    auto *list = dialog->findChild<QListWidget *>();
+    list->setCurrentRow(list->count() - 1);
+    okButton(dialog)->click();
+}
+
 } // namespace
 
 /// A tool that asks for the settings whenever it is given the channel, and never gives the channel up.
@@ -133,6 +141,8 @@ private slots:
     void provisions();
     void provisioningCanBeDeclined();
     void provisioningLeavesABusyRadarAlone();
+    void localProvisioningThatIsCutOffFails_data();
+    void localProvisioningThatIsCutOffFails();
     void localProvisioningNeedsAChosenRadar();
 };
 
@@ -350,12 +360,7 @@ void RemoteTest::provisioningLeavesABusyRadarAlone()
     RadarRig local;
     QVERIFY(local.openChannel()->claim("Downloading", this));
     const MessageBoxes boxes;
-    const DialogUser<SelectDeviceDialog> user([](QDialog *dialog) {
-        dialog->findChild<QRadioButton *>("provisionLocallyRadioButton")->click();
-        auto *list = dialog->findChild<QListWidget *>();
-        list->setCurrentRow(list->count() - 1);
-        okButton(dialog)->click();
-    });
+    const DialogUser<SelectDeviceDialog> user(chooseLastLocalRadar);
 
     bool cancelled = true;
     QVERIFY(device->provision(&cancelled) && !cancelled);
@@ -363,6 +368,35 @@ void RemoteTest::provisioningLeavesABusyRadarAlone()
     QCOMPARE(boxes.titles, QStringList{"Connection Problem"});
     QVERIFY(local.device()->commsChannel()->isClaimedBy(this));
     QVERIFY(local.radar.commands.isEmpty());
+}
+
+void RemoteTest::localProvisioningThatIsCutOffFails_data()
+{
+    QTest::addColumn<RadarRig::Link>("link");
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("USB cannot be opened") << RadarRig::Usb << false;
+    QTest::newRow("Bluetooth out of reach") << RadarRig::Bluetooth << false;
+    QTest::newRow("another tool takes over") << RadarRig::Usb << true;
+}
+
+void RemoteTest::localProvisioningThatIsCutOffFails()
+{
+    QFETCH(RadarRig::Link, link);
+    QFETCH(bool, reachable);
+    Site site;
+    IRemoteDevice *device = site.add();
+    RadarRig local(link);
+    if (!reachable)
+        local.makeUnreachable();
+    local.radar.setOutputHeld(true);
+    const MessageBoxes boxes;
+    const DialogUser<SelectDeviceDialog> user(chooseLastLocalRadar);
+
+    bool cancelled = false;
+    QVERIFY(device->provision(&cancelled));
+    if (reachable)
+        QVERIFY(local.device()->commsChannel()->claim("Other", this));
+    QTRY_COMPARE(boxes.texts, QStringList{failed});
 }
 
 void RemoteTest::localProvisioningNeedsAChosenRadar()

@@ -105,6 +105,11 @@ void RadarRig::unplug()
         emit d->factory->findChild<Airhaven *>()->deviceOutOfRange(d->deviceId);
 }
 
+void RadarRig::makeUnreachable()
+{
+    d->port = std::make_unique<QObject>();
+}
+
 bool RadarRig::isPluggedIn() const
 {
     return d->port != nullptr;

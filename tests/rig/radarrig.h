@@ -29,6 +29,8 @@ public:
     void plugIn();
     /// Also happens when the radar's faults lose the link.
     void unplug();
+    /// The radar stays listed, but its channel cannot be opened, as without the right to do so or out of reach.
+    void makeUnreachable();
     bool isPluggedIn() const;
 
     /// The latest device. It outlives its unplugging.

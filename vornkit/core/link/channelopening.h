@@ -9,3 +9,7 @@ inline bool channelMayOpenLater(const IDevice &device)
 {
     return device.commsChannel()->type() != ICommsChannel::UsbHid;
 }
+
+/// Tells the user that a USB or Bluetooth radar's channel could not be opened, and what to check. For the GUI thread;
+/// returns at once.
+void reportUnreachable(const IDevice &device);

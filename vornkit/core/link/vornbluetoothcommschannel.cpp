@@ -46,7 +46,9 @@ void VornBluetoothCommsChannel::onConnected()
 
 void VornBluetoothCommsChannel::onDisconnected()
 {
-    emit closed();
+    // The error before this has closed the channel, which may have been asked for anew since.
+    if (!m_linkWanted)
+        emit closed();
 }
 
 void VornBluetoothCommsChannel::onError(BluetoothSocket::BluetoothSocketError kind, int)

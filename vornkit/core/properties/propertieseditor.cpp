@@ -12,6 +12,7 @@
 #include "vornkit/core/firmware/firmwarecrc.h"
 #include "vornkit/core/firmware/firmwarepackage.h"
 #include "vornkit/core/firmware/vornfirmwareupdate.h"
+#include "vornkit/core/link/channelopening.h"
 #include "vornkit/core/tempdir.h"
 #include "vornkit/logging.h"
 #include "vornkit/transfer/engine/commandexchange.h"
@@ -151,6 +152,7 @@ PropertiesEditor::PropertiesEditor(IDevice *device)
             Qt::QueuedConnection);
     connect(d->form, &PropertiesWidget::eraseStorage, this, &PropertiesEditor::onEraseStorage, Qt::QueuedConnection);
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
+    connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError(int)));
 
     d->page->addWidget(d->form);
     d->page->setEnabled(false);
@@ -163,7 +165,12 @@ PropertiesEditor::~PropertiesEditor()
 
 bool PropertiesEditor::openDevice()
 {
-    return d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    if (!d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
+        return false;
+    if (d->client.channel() || channelMayOpenLater(*d->device))
+        return true;
+    reportUnreachable(*d->device);
+    return false;
 }
 
 bool PropertiesEditor::canReleaseCommsChannel() const
@@ -246,7 +253,7 @@ void PropertiesEditor::onUpdateFirmware()
 {
     const QPointer alive = this;
     const QString fileName = PropertiesPrompts::chooseFirmware();
-    if (alive && !fileName.isEmpty())
+    if (alive && d->client.channel() && !fileName.isEmpty())
         uploadFirmware(fileName);
 }
 
@@ -312,6 +319,12 @@ void PropertiesEditor::onDeviceClosed()
     giveUpChange(tr("The connection to the radar was lost. The change may not have been made."));
     if (auto *editors = PX::getObject<IEditorManager>())
         editors->closeEditor(this, false);
+}
+
+void PropertiesEditor::onDeviceError(int error)
+{
+    if (error == ICommsChannel::ConnectFailed)
+        reportUnreachable(*d->device);
 }
 
 void PropertiesEditor::retrieveInfo()
@@ -411,7 +424,7 @@ void PropertiesEditor::giveUpChange(const QString &explanation)
 void PropertiesEditor::uploadImage(const QString &path)
 {
     if (d->state != State::Ready || !d->client.claim(tr("Uploading Firmware...")))
-        return;
+        return TransferProblem::report(*d->device, TransferProblem::radarInUse());
 
     enter(State::Uploading);
     const QPointer alive = this;

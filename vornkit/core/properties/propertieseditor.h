@@ -21,7 +21,7 @@ public:
     explicit PropertiesEditor(IDevice *device);
     ~PropertiesEditor() override;
 
-    /// Asks the device for its channel. The queries begin when that arrives.
+    /// Asks the device for its channel. The queries begin when that arrives. False, and told, when it never will.
     bool openDevice();
     /// Not while the queries run, and not while firmware is on its way.
     Q_INVOKABLE bool canReleaseCommsChannel() const;
@@ -56,6 +56,7 @@ public slots:
     void onSetTimeZone(const QString &zone);
     void onEraseStorage();
     void onDeviceClosed();
+    void onDeviceError(int error);
     /// Sends the query that is due, if any.
     void retrieveInfo();
 

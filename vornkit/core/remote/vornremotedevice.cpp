@@ -1,17 +1,16 @@
 #include "vornremotedevice.h"
 
 #include "interfaces/commandclient.h"
+#include "interfaces/notice.h"
 #include "platform/plexium/applicationservices.h"
 #include "selectdevicedialog.h"
 #include "vornkit/core/devices/localdevice.h"
 #include "vornkit/core/devices/radarprotocols.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
+#include "vornkit/core/link/channelopening.h"
 #include "vornkit/logging.h"
 
 #include <QDomDocument>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QTimer>
 
 namespace {
 
@@ -74,6 +73,8 @@ struct VornRemoteDevice::Private {
     QPointer<QObject> channel = nullptr;
     bool channelOpen = false;
     ChannelRequest request = {};
+    /// Made while a local radar's channel is awaited.
+    QMetaObject::Connection localRadarWatch = {};
 
     IRemoteCommsChannel *provisioner() const { return qobject_cast<IRemoteCommsChannel *>(channel); }
 };
@@ -114,6 +115,8 @@ ICommsChannel *VornRemoteDevice::commsChannel() const
 
 void VornRemoteDevice::setCommsChannel(ICommsChannel *channel)
 {
+    if (channel == commsChannel())
+        return;
     if (d->channel)
         d->channel->disconnect(this);
     d->channel = channel ? channel->object() : nullptr;
@@ -193,7 +196,7 @@ bool VornRemoteDevice::startProvisioning(IDevice *localRadar)
     if (!d->provisioner() || d->provisioner()->provisioningData().isNull())
         return false;
     if (localRadar) {
-        localRadar->requestCommsChannel(this, SLOT(onLocalDeviceOpened(ICommsChannel*)));
+        requestLocalChannel(localRadar);
     } else {
         connect(d->channel, SIGNAL(provisionComplete(IRemoteCommsChannel::ProvisionState)), this,
                                    SLOT(onProvisionComplete(IRemoteCommsChannel::ProvisionState)),
@@ -203,14 +206,31 @@ bool VornRemoteDevice::startProvisioning(IDevice *localRadar)
     return true;
 }
 
+void VornRemoteDevice::requestLocalChannel(IDevice *radar)
+{
+    disconnect(d->localRadarWatch);
+    d->localRadarWatch = connect(radar->object(), SIGNAL(deviceClosed()), this, SLOT(onLocalDeviceUnreachable()));
+    if (!radar->requestCommsChannel(this, SLOT(onLocalDeviceOpened(ICommsChannel*))) || !channelMayOpenLater(*radar))
+        onLocalDeviceUnreachable();
+}
+
+void VornRemoteDevice::onLocalDeviceUnreachable()
+{
+    const bool stillAwaited = disconnect(d->localRadarWatch);
+    if (stillAwaited)
+        onProvisionComplete(IRemoteCommsChannel::ProvisioningFailed);
+}
+
 void VornRemoteDevice::onLocalDeviceOpened(ICommsChannel *channel)
 {
+    disconnect(d->localRadarWatch);
     // An earlier provisioning may still be waiting for an answer that never came.
     d->local.abandon();
     d->local.release();
     d->local.setChannel(channel);
     d->local.listen(SIGNAL(onDataAvailable()), SLOT(onLocalCommsChannelDataAvailable()));
     d->local.listen(SIGNAL(closed()), SLOT(onLocalCommsChannelClosed()));
+    d->local.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onLocalClaimChanged()));
     if (d->local.claim(tr("Provisioning Remote Access..."))) {
         onClaimLocalInterface();
         return;
@@ -240,16 +260,20 @@ void VornRemoteDevice::onLocalCommsChannelDataAvailable()
 
 void VornRemoteDevice::onLocalCommsChannelClosed()
 {
-    // Later, so that the box does not hold up the radar's removal.
-    if (d->local.isInFlight())
-        QTimer::singleShot(0, this, [this] { onProvisionComplete(IRemoteCommsChannel::ProvisioningFailed); });
+    // Giving up the claim also reports a provisioning that is still unanswered.
     d->local.release();
     d->local.setChannel(nullptr);
 }
 
+void VornRemoteDevice::onLocalClaimChanged()
+{
+    if (d->local.abandonIfDisplaced())
+        onProvisionComplete(IRemoteCommsChannel::ProvisioningFailed);
+}
+
 void VornRemoteDevice::onProvisionComplete(IRemoteCommsChannel::ProvisionState state)
 {
-    QMessageBox::information(nullptr, tr("Provision Remote Access"),
-                             state == IRemoteCommsChannel::Provisioned ? tr("Device successfully provisioned")
-                                                                       : tr("Failed to provision device"));
+    showNotice(QMessageBox::Information, tr("Provision Remote Access"),
+               state == IRemoteCommsChannel::Provisioned ? tr("Device successfully provisioned")
+                                                         : tr("Failed to provision device"));
 }

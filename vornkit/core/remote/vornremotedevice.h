@@ -40,15 +40,18 @@ signals:
 private slots:
     void onCommsChannelOpened();
     void onCommsChannelClosed();
+    void onLocalDeviceUnreachable();
     void onLocalDeviceOpened(ICommsChannel *channel);
     void onLocalCommsChannelDataAvailable();
     void onLocalCommsChannelClosed();
+    void onLocalClaimChanged();
     void onClaimLocalInterface();
     void onProvisionComplete(IRemoteCommsChannel::ProvisionState state);
 
 private:
     /// Null to provision over the remote channel.
     bool startProvisioning(IDevice *localRadar);
+    void requestLocalChannel(IDevice *radar);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -3,6 +3,7 @@
 #include "interfaces/commandclient.h"
 #include "interfaces/idevice.h"
 #include "settingstree.h"
+#include "vornkit/core/link/channelopening.h"
 #include "vornkit/logging.h"
 
 #include <QLocale>
@@ -44,6 +45,7 @@ struct DeviceConfiguration::Private {
     IDevice *const device;
     CommandClient client;
     SettingsTree tree;
+    bool awaitingChannel = false;
     bool loaded = false;
     /// The latest unsent edit of each setting, oldest first.
     QList<SettingEdit> waitingEdits;
@@ -57,6 +59,7 @@ DeviceConfiguration::DeviceConfiguration(IDevice *device, QObject *parent)
 {
     d->tree.setEnabled(false);
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
+    connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError(int)));
     connect(&d->tree, &SettingsTree::edited, this, [this](const SettingEdit &edit) {
         d->enqueue(edit);
         resumeIfChannelIsFree();
@@ -77,7 +80,13 @@ void DeviceConfiguration::open()
     d->client.abandon();
     d->requeueSentEdit();
     d->tree.clear();
-    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    d->awaitingChannel = true;
+    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    if (requested && d->awaitingChannel && !channelMayOpenLater(*d->device)) {
+        onDeviceError(ICommsChannel::ConnectFailed);
+        // Queued, since the caller has yet to show the editor that this closes.
+        QMetaObject::invokeMethod(this, &DeviceConfiguration::onDeviceClosed, Qt::QueuedConnection);
+    }
 }
 
 bool DeviceConfiguration::canReleaseCommsChannel() const
@@ -87,6 +96,7 @@ bool DeviceConfiguration::canReleaseCommsChannel() const
 
 void DeviceConfiguration::onDeviceOpened(ICommsChannel *channel)
 {
+    d->awaitingChannel = false;
     d->client.setChannel(channel);
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
     d->client.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onClaimChanged(QObject*,QObject*)));
@@ -98,6 +108,7 @@ void DeviceConfiguration::onDeviceOpened(ICommsChannel *channel)
 
 void DeviceConfiguration::onDeviceClosed()
 {
+    d->awaitingChannel = false;
     d->loaded = false;
     d->waitingEdits.clear();
     d->sentEdit.reset();
@@ -106,6 +117,12 @@ void DeviceConfiguration::onDeviceClosed()
     // A request on the closed channel would never be answered, and would keep every other tool out once it reopens.
     d->client.setChannel(nullptr);
     emit closed();
+}
+
+void DeviceConfiguration::onDeviceError(int error)
+{
+    if (d->awaitingChannel && error == ICommsChannel::ConnectFailed)
+        reportUnreachable(*d->device);
 }
 
 void DeviceConfiguration::onCommsChannelDataAvailable()

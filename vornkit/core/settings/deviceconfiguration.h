@@ -38,6 +38,7 @@ signals:
 private slots:
     void onDeviceOpened(ICommsChannel *channel);
     void onDeviceClosed();
+    void onDeviceError(int error);
     void onCommsChannelDataAvailable();
     void onClaimChanged(QObject *previous, QObject *next);
     void onCommsChannelMessage(QObject *sender, QString name, QVariantMap arguments);
