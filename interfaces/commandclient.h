@@ -126,7 +126,7 @@ public:
             return std::nullopt;
         if (m_stage == Stage::AwaitingReply)
             m_stage = Stage::HandlingReply;
-        return std::exchange(m_input, {});
+        return fromStatusLine(std::exchange(m_input, {}));
     }
 
     /// True from send() until finishCommand(), for a client that sends one command at a time.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -20,6 +21,14 @@ struct Reply {
 
     bool succeeded() const { return code >= 200 && code < 300; }
 };
+
+/// Leaves out what comes before the status line: a live view that has just been ended still has lines on the way.
+/// Input without such a line stays as it is.
+inline QByteArray fromStatusLine(const QByteArray &bytes)
+{
+    static const QRegularExpression statusLine(R"(^\d{3} [A-Z])", QRegularExpression::MultilineOption);
+    return bytes.mid(qMax(QString::fromLatin1(bytes.constData(), bytes.size()).indexOf(statusLine), 0));
+}
 
 /// Empty when the status line has fewer than two words.
 inline std::optional<Reply> parseReply(const QByteArray &bytes)

@@ -79,6 +79,7 @@ private slots:
     void clientCollectsAsItsOptionsSay();
     void clientSendsOnceWhenItsClaimHandlerSendsToo();
     void interruptedReplyDoesNotSpoilTheNext();
+    void lastLinesOfALiveViewAreNoPartOfTheReply();
     void clientListensOnce();
 };
 
@@ -300,6 +301,19 @@ void ClaimTest::clientListensOnce()
     earlier.receive("x");
     wire.receive("x");
     QCOMPARE(holder.notifications, 1);
+}
+
+void ClaimTest::lastLinesOfALiveViewAreNoPartOfTheReply()
+{
+    Wire wire;
+    CommandClient client(this, {});
+    client.setChannel(&wire);
+    wire.receive("#S 0.");
+    client.send("Reading", "GETCAL");
+
+    const QByteArray reply = "200 GETCAL OK\r\n#CALFILE\r\n400 BODY\r\n.\r\n";
+    wire.receive("125 0\r\n#D 31.5 0\r\n" + reply);
+    QCOMPARE(client.takeReply().value_or("no reply"), reply);
 }
 
 WORKBENCH_TEST_MAIN(ClaimTest)

@@ -25,16 +25,6 @@ constexpr char lineEnd[] = "\r\n";
 
 enum class State { Initial, Live, Stopped };
 
-/// After a quick return to the viewer, the last lines of the earlier stream come before the status line.
-std::optional<Reply> liveViewStatus(const QString &reply)
-{
-    for (const QString &line : reply.split(lineEnd)) {
-        if (const auto status = parseReply(line.toUtf8()); status && status->command == liveViewCommand)
-            return status;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 struct SignalViewerEditor::Private {
@@ -175,8 +165,8 @@ void SignalViewerEditor::requestLiveView()
 void SignalViewerEditor::handleReply(const QString &reply)
 {
     qCDebug(vornkitLog) << "SignalViewerEditor::handleReply" << reply;
-    const std::optional<Reply> status = liveViewStatus(reply);
-    if (!status)
+    const std::optional<Reply> status = parseReply(reply.toUtf8());
+    if (!status || status->command != liveViewCommand)
         return;
     if (!status->succeeded())
         d->widget->showProblem(tr("The radar refused the live view."));
