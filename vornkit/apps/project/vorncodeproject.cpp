@@ -107,7 +107,9 @@ struct VornCodeProject::Private {
     ProjectFile file;
     std::unique_ptr<TempDir> provisioningFolder;
     std::unique_ptr<DataUpload> upload;
-    QPointer<QObject> provisioningDevice;
+    /// Kept beside its object, since a remote radar's object cannot be cast back to IDevice.
+    IDevice *provisioningDevice = nullptr;
+    QPointer<QObject> provisioningObject;
     QHash<IDevice *, QVariantMap> deviceInformation;
 };
 
@@ -408,7 +410,8 @@ void VornCodeProject::onBuildSupportProvision(IDevice *device)
 
     // An earlier upload may still be waiting for its radar, and must go before its files and its device do.
     d->upload = std::make_unique<DataUpload>(device);
-    d->provisioningDevice = deviceObject;
+    d->provisioningDevice = device;
+    d->provisioningObject = deviceObject;
     d->provisioningFolder = std::make_unique<TempDir>();
     const QStringList files = QStringList(d->executable().filePath()) + d->writeTranslations(*d->provisioningFolder);
     d->upload->setFiles(files + runBuildTools(files));
@@ -422,8 +425,8 @@ void VornCodeProject::onBuildSupportProvision(IDevice *device)
 void VornCodeProject::onProvisionTransferComplete()
 {
     d->provisioningFolder.reset();
-    auto *device = qobject_cast<IDevice *>(d->provisioningDevice);
-    if (!device || !device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
+    if (!d->provisioningObject
+        || !d->provisioningDevice->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
         reportNotActivated(tr("The device is no longer connected."));
 }
 
@@ -449,5 +452,5 @@ void VornCodeProject::checkCompatibility(ICommsChannel *channel)
         if (line.contains('='))
             information.insert(line.section('=', 0, 0), line.section('=', 1));
     }
-    d->deviceInformation.insert(qobject_cast<IDevice *>(d->provisioningDevice), information);
+    d->deviceInformation.insert(d->provisioningDevice, information);
 }
