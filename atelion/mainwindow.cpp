@@ -26,6 +26,13 @@ MainWindow::MainWindow()
     resize(firstSize);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
 
+    // Disabled fields hold values that are meant to be read, which some styles all but hide.
+    QColor dimmed = palette().color(QPalette::Active, QPalette::Text);
+    dimmed.setAlphaF(0.55);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Disabled, QPalette::Text, dimmed);
+    QApplication::setPalette(colours);
+
     setCentralWidget(new QWidget);
     auto *layout = new QVBoxLayout(centralWidget());
     layout->setContentsMargins({});

@@ -50,21 +50,43 @@ void makeRoom(QMainWindow *window, QDockWidget *newcomer)
         return;
 
     QList<QDockWidget *> docks;
-    QList<int> heights;
     for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
-        if (!dock->isHidden() && !dock->isFloating() && window->dockWidgetArea(dock) == area) {
+        if (!dock->isHidden() && !dock->isFloating() && window->dockWidgetArea(dock) == area)
             docks.append(dock);
-            heights.append(dock->sizeHint().height());
-        }
     }
+    std::sort(docks.begin(), docks.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+
+    // Each gets what it asks for. Half of what is left over goes to the topmost, and all share the rest.
+    QList<int> heights;
+    int spare = window->height() - window->menuWidget()->height();
+    for (const QDockWidget *dock : qAsConst(docks)) {
+        heights.append(dock->sizeHint().height());
+        spare -= heights.last();
+    }
+    heights.first() += std::max(spare / 2, 0);
     window->resizeDocks(docks, heights, Qt::Vertical);
 }
 
 } // namespace
 
 struct ToolWindowManager::Private {
+    /// What is there from the start keeps its place when these appear: they go below it at the sides, and share a
+    /// place with it at the bottom, where a third window would leave none of them wide enough.
+    void placeHiddenDocks() const
+    {
+        for (QDockWidget *dock : hiddenAtFirst) {
+            const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+            if (area == Qt::BottomDockWidgetArea && lastAtBottom)
+                window->tabifyDockWidget(lastAtBottom, dock);
+            else
+                window->addDockWidget(area, dock);
+        }
+    }
+
     QMainWindow *window;
     ActionManager *actions;
+    QList<QDockWidget *> hiddenAtFirst = {};
+    QDockWidget *lastAtBottom = nullptr;
 };
 
 ToolWindowManager::ToolWindowManager(QMainWindow *window, ActionManager *actions)
@@ -83,8 +105,13 @@ IToolWindow *ToolWindowManager::addToolWindow(const QString &id, const QString &
     dock->setObjectName(id);
     dock->setWidget(new Frame(widget, preferredSize));
     d->window->addDockWidget(dockAreas.value(area, Qt::LeftDockWidgetArea), dock);
-    if (visibility == Hidden)
+    if (visibility == Hidden) {
         dock->hide();
+        d->hiddenAtFirst.append(dock);
+    } else if (area == Bottom) {
+        d->lastAtBottom = dock;
+    }
+    d->placeHiddenDocks();
     return dock;
 }
 

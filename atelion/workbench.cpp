@@ -111,7 +111,7 @@ void Workbench::Private::addProjectSupport()
     auto *projects = publish<ProjectsManager>();
     IToolWindow *dock =
         toolWindows->addToolWindow("Projects", tr("Projects"), new ProjectsWindow(projects, build, fileTypes, actions),
-                                   QSize(260, 240), IToolWindowManager::Hidden, IToolWindowManager::Left);
+                                   QSize(260, 130), IToolWindowManager::Hidden, IToolWindowManager::Left);
     toolWindows->addViewCommand(dock, GroupId::viewFirst);
     connect(projects, &ProjectsManager::projectActivated, toolWindows,
             [this, dock] { toolWindows->showToolWindow(dock); });

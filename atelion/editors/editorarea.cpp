@@ -1,6 +1,7 @@
 #include "editorarea.h"
 
 #include <QPainter>
+#include <QTabBar>
 
 EditorArea::EditorArea(QWidget *parent)
     : QTabWidget(parent)
@@ -8,6 +9,8 @@ EditorArea::EditorArea(QWidget *parent)
     setDocumentMode(true);
     setTabsClosable(true);
     setMovable(true);
+    tabBar()->setStyleSheet("QTabBar::close-button { image: url(:/Application/icons/Close_64px.png); }"
+                            "QTabBar::close-button:hover { background: palette(mid); border-radius: 3px; }");
 }
 
 void EditorArea::paintEvent(QPaintEvent *event)
@@ -19,5 +22,5 @@ void EditorArea::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                     tr("Connect a radar and double-click one of its tools in Devices,\nor open a file."));
+                     tr("Connect a radar, click it in Devices and double-click one of its tools,\nor open a file."));
 }

@@ -19,6 +19,9 @@ public:
     ProjectsWindow(ProjectsManager *projects, BuildSupport *build, FileTypeManager *fileTypes, ActionManager *actions);
     ~ProjectsWindow() override;
 
+    /// Its tree scrolls, so it asks for no more than its tool window prefers.
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
 private:
     void addCommands(ActionManager *actions);
     void refresh();

@@ -43,8 +43,8 @@ IActivity *ActivityManager::createActivity(const QString &title)
 
     auto *button = new QToolButton;
     button->setAutoRaise(true);
-    button->setIcon(button->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    button->setIconSize(QSize(10, 10));
+    button->setIcon(QIcon(":/Application/icons/Close_64px.png"));
+    button->setIconSize(QSize(14, 14));
     button->setToolTip(tr("Close"));
     d->list->setItemWidget(&activity->row, ProgressList::ButtonColumn, button);
     connect(button, &QToolButton::clicked, activity, [this, guarded = QPointer(activity)] {

@@ -6,12 +6,14 @@
 namespace {
 constexpr int barWidth = 90;
 constexpr int buttonWidth = 26;
+constexpr QSize namePadding(24, 4);
 } // namespace
 
 ProgressList::Row::Row(ProgressList *list, const QString &name)
     : QTreeWidgetItem(list, {name})
     , m_bar(new QProgressBar)
 {
+    setSizeHint(NameColumn, list->fontMetrics().size(Qt::TextSingleLine, name) + namePadding);
     m_bar->setTextVisible(false);
     m_bar->setMaximumHeight(list->fontMetrics().height());
     list->setItemWidget(this, ProgressColumn, m_bar);

@@ -14,8 +14,11 @@ WeekdayEditWidget::WeekdayEditWidget(QWidget *parent)
     ui.setupUi(this);
     d->days = {ui.mondayButton, ui.tuesdayButton,  ui.wednesdayButton, ui.thursdayButton,
                ui.fridayButton, ui.saturdayButton, ui.sundayButton};
-    for (const QPushButton *button : std::as_const(d->days))
+    for (QPushButton *button : std::as_const(d->days)) {
+        // A slightly darker grey does not tell a chosen day from the others.
+        button->setStyleSheet(":checked { background: palette(highlight); color: palette(highlighted-text); }");
         connect(button, &QPushButton::toggled, this, &WeekdayEditWidget::dataChanged);
+    }
 }
 
 WeekdayEditWidget::~WeekdayEditWidget() = default;
