@@ -11,6 +11,7 @@
 #include "tests/radar/benchgps.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/input.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
 
@@ -83,17 +84,6 @@ QWidget *mapWidget()
 QString mapCentre()
 {
     return toText(qobject_cast<IMapView *>(mapWidget())->viewCentre(CartoType::TCoordType::Degrees));
-}
-
-/// Leaves the left button down.
-void dragMap()
-{
-    const QPoint start = mapWidget()->rect().center();
-    QTest::mousePress(mapWidget(), Qt::LeftButton, {}, start);
-    for (const int step : {20, 40}) {
-        QMouseEvent move(QEvent::MouseMove, start + QPoint(step, step), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(mapWidget(), &move);
-    }
 }
 
 void closePage()
@@ -448,7 +438,7 @@ void DeviceInformationTest::openingKeepsAStoredPosition()
         QVERIFY(!field("latitude")->isEnabled() && !field("longitude")->isEnabled());
 
         // The view is locked.
-        dragMap();
+        startDrag(mapWidget(), {40, 40});
         QTest::mouseRelease(mapWidget(), Qt::LeftButton);
         closePage();
         QCOMPARE(m_changes, {toText(position)});
@@ -472,7 +462,7 @@ void DeviceInformationTest::dragIsStoredOnceAtTheRelease()
     QTest::keyClick(mapWidget(), Qt::Key_Shift);
     QVERIFY(field("latitude")->isEnabled() && field("longitude")->isEnabled());
 
-    dragMap();
+    startDrag(mapWidget(), {40, 40});
     QVERIFY(shownPosition() != before);
     QTest::mouseClick(mapWidget(), Qt::RightButton);
     QCOMPARE(storedPosition(), before);
@@ -494,7 +484,7 @@ void DeviceInformationTest::mapFollowsTheFieldsAndReturnsAfterAFailedWrite()
 
     QVERIFY(runSql("PRAGMA query_only=1"));
     const MessageBoxes boxes;
-    dragMap();
+    startDrag(mapWidget(), {40, 40});
     QTest::mouseRelease(mapWidget(), Qt::LeftButton);
     QTRY_COMPARE(boxes.texts.size(), 1);
     QCOMPARE(shownPosition(), typed);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ledgerline/database/connectionsettings.h"
-#include "serviceprocess.h"
+#include "tests/support/serviceprocess.h"
 
 #include <QTemporaryDir>
 

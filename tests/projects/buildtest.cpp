@@ -7,6 +7,7 @@
 #include "tests/radar/benchfiles.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/input.h"
 #include "tests/support/testmain.h"
 #include "vornkit/apps/project/savemodifiedfilesdialog.h"
 #include "vornkit/apps/project/vorncodeproject.h"

@@ -119,14 +119,6 @@ QString ProjectBench::serialOutput() const
     return toolWindow("Simulator")->findChild<QPlainTextEdit *>()->toPlainText();
 }
 
-void pressButton(QWidget *dialog, const QString &text)
-{
-    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-        if (button->text() == text)
-            button->click();
-    }
-}
-
 void withFullDisk(const std::function<void()> &action)
 {
     const FullDisk disk(4);

@@ -40,7 +40,5 @@ private:
     QTemporaryDir m_folder;
 };
 
-void pressButton(QWidget *dialog, const QString &text);
-
 /// While the action runs, no file can grow beyond a few bytes, whoever the user is.
 void withFullDisk(const std::function<void()> &action);

@@ -2,6 +2,7 @@
 #include "interfaces/host/ifiletypemanager.h"
 #include "propertiesrig.h"
 #include "tests/radar/benchfiles.h"
+#include "tests/support/input.h"
 #include "tests/support/randombytes.h"
 #include "updateserver.h"
 #include "vornkit/core/devices/vorndeviceselectiondialog.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QListWidget>
-#include <QPushButton>
 
 using namespace std::chrono_literals;
 
@@ -23,14 +23,6 @@ const QByteArray image = randomBytes(20'000);
 const ZipEntries application{{"sign.amx", image},
                              {"sign.VornParameters", "<map><description locale='de'>Hallo</description></map>"}};
 const QString transferred = "File transfer completed succesfully!";
-
-void press(const QDialog *dialog, const QString &text)
-{
-    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-        if (button->text() == text)
-            button->click();
-    }
-}
 
 bool provisioningsHaveEnded()
 {
@@ -231,13 +223,13 @@ void FirmwareAndBundleTest::bundleReachesTwoRadarsOnDifferentLinks()
     PropertiesRig bluetooth(RadarRig::Bluetooth);
     PropertiesRig bystander;
     const DialogUser<VornDeviceSelectionDialog> user([&](VornDeviceSelectionDialog *dialog) {
-        press(dialog, "Ok");
-        press(dialog, "Select All");
+        pressButton(dialog, "Ok");
+        pressButton(dialog, "Select All");
         const auto *list = dialog->findChild<QListWidget *>();
         list->findItems("Vorn Tiro USB (" + bystander.device()->deviceId() + ')', Qt::MatchExactly)
             .first()
             ->setCheckState(Qt::Unchecked);
-        press(dialog, "Ok");
+        pressButton(dialog, "Ok");
     });
 
     openBundle(zipped(application, true));
@@ -300,8 +292,8 @@ void FirmwareAndBundleTest::badBundleOrNoRadarIsTold()
 
     PropertiesRig second;
     const DialogUser<VornDeviceSelectionDialog> user([](VornDeviceSelectionDialog *dialog) {
-        press(dialog, "Select All");
-        press(dialog, "Cancel");
+        pressButton(dialog, "Select All");
+        pressButton(dialog, "Cancel");
     });
     openBundle(zipped(application));
     QCOMPARE(workbench.told(0), QStringList());

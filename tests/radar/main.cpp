@@ -73,6 +73,8 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "Cannot listen on port " << port << ": " << server.errorString() << Qt::endl;
         return EXIT_FAILURE;
     }
-    QTextStream(stdout) << "Listening on 127.0.0.1:" << server.serverPort() << Qt::endl;
+    QTextStream(stdout) << "Listening on 127.0.0.1:" << server.serverPort() << '\n'
+                        << "Logs: " << radar.module<BenchFiles>().logFolder() << '\n'
+                        << "Received files: " << radar.module<BenchFiles>().receivedFolder() << Qt::endl;
     return application.exec();
 }
