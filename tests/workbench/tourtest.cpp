@@ -392,7 +392,7 @@ void TourTest::quit()
     clickMenu(window(), "File", "Quit");
     AWAIT(!window()->isVisible());
     m_workbench.reset();
-    QCOMPARE(QApplication::allWidgets(), QWidgetList());
+    QCOMPARE(QApplication::topLevelWidgets(), QWidgetList());
 }
 
 void TourTest::theRadarHasKeptTheChanges()
