@@ -18,7 +18,9 @@ void watch(QtMsgType type, const QMessageLogContext &context, const QString &tex
         const QMutexLocker lock(&mutex);
         warnings.append(text);
     }
-    nextHandler(type, context, text);
+    // The offscreen platform says this of every dialog.
+    if (!text.startsWith("This plugin does not support"))
+        nextHandler(type, context, text);
 }
 
 } // namespace
