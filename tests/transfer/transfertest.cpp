@@ -401,6 +401,7 @@ void TransferTest::downloadResumesAfterACut()
     bench.files.toComputer.quality.cutAfter = 65000;
     QVERIFY(!bench.download());
     QCOMPARE(bench.told(), lostText);
+    QVERIFY(bench.channel()->isClaimedBy(nullptr));
     const qint64 kept = QFileInfo(firstLog).size();
     QVERIFY(kept > 25000);
 
@@ -425,6 +426,9 @@ void TransferTest::downloadRespectsOtherTools()
     QVERIFY(bench.channel()->isClaimedBy(this));
     bench.channel()->release();
 
+    std::optional<bool> stolenBeforeAnswer;
+    connect(bench.protocol(), &DataDownload::activated,
+            [&] { stolenBeforeAnswer = bench.channel()->claim("Stealing", this); });
     std::optional<bool> stolen;
     bench.files.toComputer.quality.delay = 100000ms;
     const DialogUser<FileTransferDialog> thief([&](FileTransferDialog *dialog) {
@@ -432,6 +436,7 @@ void TransferTest::downloadRespectsOtherTools()
         dialog->close();
     });
     QVERIFY(!bench.download());
+    QCOMPARE(stolenBeforeAnswer, false);
     QCOMPARE(stolen, false);
     QCOMPARE(bench.rig.radar.commandsOf("GETLOGS").size(), 1);
 }
@@ -450,6 +455,7 @@ void TransferTest::downloadFailsWhenItCannotStore()
 
 void TransferTest::downloadThatNeverBeginsIsReported()
 {
+    transferTimeouts.consent = 0ms;
     for (const RadarRig::Link link : {RadarRig::Usb, RadarRig::Bluetooth}) {
         Bench bench(link);
         bench.rig.radar.faults.ignored = {"GETLOGS"};

@@ -211,6 +211,8 @@ void VornSimulatorCommsChannel::open()
 void VornSimulatorCommsChannel::close()
 {
     removeConnectionEntry();
+    // The channel is about to be destroyed, and a transfer's thread must let go of it first.
+    emit closed();
 }
 
 void VornSimulatorCommsChannel::setSettings(const QVariantMap &settings)

@@ -6,8 +6,8 @@
 
 class VirtualMachine;
 
-/// The simulated radar's channel, which answers the command protocol itself. Of the signals, opened(), closed() and
-/// error() never come. Lives on the GUI thread.
+/// The simulated radar's channel, which answers the command protocol itself. Of the signals, opened() and error()
+/// never come. Lives on the GUI thread.
 class VornSimulatorCommsChannel : public VornCommsChannel
 {
     Q_OBJECT

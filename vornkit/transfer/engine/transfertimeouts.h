@@ -9,6 +9,8 @@ struct TransferTimeouts {
     /// One wait for a message, in each role.
     std::chrono::milliseconds senderWait{10};
     std::chrono::milliseconds receiverWait{5000};
+    /// For how long a download keeps the other tools out while the radar has not answered its request.
+    std::chrono::milliseconds consent{20000};
     /// The time for which a blocking command exchange listens.
     std::chrono::milliseconds exchange{2000};
 };

@@ -9,7 +9,9 @@
 #include "transferproblem.h"
 #include "vornkit/core/link/channelopening.h"
 #include "vornkit/transfer/engine/parceloframing.h"
+#include "vornkit/transfer/engine/transfertimeouts.h"
 
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -50,6 +52,7 @@ struct DataDownload::Private {
     LogRange range = {};
     QString folder = {};
     Stage stage = Stage::Idle;
+    QDeadlineTimer answerDue = {};
 };
 
 DataDownload::DataDownload(IDevice *device)
@@ -88,6 +91,9 @@ void DataDownload::open()
 
 bool DataDownload::canReleaseCommsChannel() const
 {
+    // A radar that has the request starts sending, and is deaf to the commands of whoever takes over.
+    if (d->stage == Stage::AwaitingReply)
+        return d->answerDue.hasExpired();
     return d->stage != Stage::Busy;
 }
 
@@ -115,6 +121,7 @@ void DataDownload::sendRequest()
     d->stage = Stage::AwaitingReply;
     d->client.abandon();
     d->sendCancel();
+    d->answerDue.setRemainingTime(transferTimeouts.consent);
     if (d->client.send(activity(), commandFor(d->range)) == CommandClient::SendResult::Sent)
         emit activated();
 }
@@ -129,8 +136,9 @@ void DataDownload::giveUpWaiting()
 
 void DataDownload::onDeviceClosed()
 {
-    d->client.setChannel(nullptr);
     giveUpWaiting();
+    d->client.release();
+    d->client.setChannel(nullptr);
 }
 
 void DataDownload::onDeviceError(int)
