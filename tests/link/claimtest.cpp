@@ -79,7 +79,7 @@ private slots:
     void clientCollectsAsItsOptionsSay();
     void clientSendsOnceWhenItsClaimHandlerSendsToo();
     void interruptedReplyDoesNotSpoilTheNext();
-    void lastLinesOfALiveViewAreNoPartOfTheReply();
+    void leftoversAreNoPartOfTheReply();
     void clientListensOnce();
 };
 
@@ -303,7 +303,7 @@ void ClaimTest::clientListensOnce()
     QCOMPARE(holder.notifications, 1);
 }
 
-void ClaimTest::lastLinesOfALiveViewAreNoPartOfTheReply()
+void ClaimTest::leftoversAreNoPartOfTheReply()
 {
     Wire wire;
     CommandClient client(this, {});
@@ -313,6 +313,10 @@ void ClaimTest::lastLinesOfALiveViewAreNoPartOfTheReply()
 
     const QByteArray reply = "200 GETCAL OK\r\n#CALFILE\r\n400 BODY\r\n.\r\n";
     wire.receive("125 0\r\n#D 31.5 0\r\n" + reply);
+    QCOMPARE(client.takeReply().value_or("no reply"), reply);
+
+    const char frame[] = {1, 0, '\n', '\xff', '7'};
+    wire.receive(QByteArray(frame, sizeof frame) + reply);
     QCOMPARE(client.takeReply().value_or("no reply"), reply);
 }
 
