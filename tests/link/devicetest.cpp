@@ -31,6 +31,7 @@ private slots:
     void deliversAnOpenChannel_data();
     void deliversAnOpenChannel();
     void onlyTheLatestLivingRequestIsServed();
+    void unpluggedUsbRadarLeavesItsPathToTheNext();
     void lostBluetoothLinkIsAnErrorThenAClose();
     void usbRadarTakesItsNameFromTheDatabase();
 
@@ -87,6 +88,19 @@ void DeviceTest::onlyTheLatestLivingRequestIsServed()
     std::make_unique<Requester>()->request(rig.device());
     QTRY_COMPARE(openings.size(), 2);
     QCOMPARE(second.channels.size(), 1);
+}
+
+void DeviceTest::unpluggedUsbRadarLeavesItsPathToTheNext()
+{
+    RadarRig rig;
+    IDevice *unplugged = rig.device();
+    rig.unplug();
+    rig.plugIn();
+
+    const QSignalSpy opened(unplugged->commsChannel()->object(), SIGNAL(opened()));
+    unplugged->requestCommsChannel(nullptr, nullptr);
+    QCOMPARE(opened.size(), 0);
+    QVERIFY(rig.openChannel());
 }
 
 void DeviceTest::lostBluetoothLinkIsAnErrorThenAClose()

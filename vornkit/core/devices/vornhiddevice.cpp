@@ -27,6 +27,14 @@ QString VornHIDDevice::name() const
     return recorded.isEmpty() ? productName() : recorded;
 }
 
+bool VornHIDDevice::requestCommsChannel(QObject *receiver, const char *member)
+{
+    // A dialog may outlast its radar, and by then the path may lead to whichever radar was plugged in next.
+    if (!factory()->devices().contains(this))
+        return true;
+    return LocalDevice::requestCommsChannel(receiver, member);
+}
+
 QString VornHIDDevice::productName()
 {
     return tr("Vorn Tiro USB");

@@ -15,6 +15,8 @@ public:
     QIcon icon() const override;
     /// The name in the devices database, if it has one.
     QString name() const override;
+    /// Once the radar has been unplugged, the request is taken but never served, as when it cannot be opened.
+    bool requestCommsChannel(QObject *receiver, const char *member) override;
 
 private slots:
     void followDatabase();
