@@ -71,6 +71,7 @@ private slots:
     void goesLiveUnlessTheCommandIsUnknown_data();
     void goesLiveUnlessTheCommandIsUnknown();
     void streamsOnlyWhileCurrent();
+    void waitsBehindAnotherTabWhenTheLinkComesUp();
     void saysThatAnotherToolHasTheRadar();
     void closesWithItsToolOrItsRadar();
     void rowsStayWholeUnderAnySortOrder();
@@ -196,6 +197,24 @@ void SignalViewerTest::streamsOnlyWhileCurrent()
     radar.rig.radar.send("#T 0 5 6 7 8 0\r\n");
     QTRY_COMPARE(radar.vehicles(), 1);
     QCOMPARE(rowTexts(radar.find<QTableWidget>(), 0).last(), "8");
+}
+
+void SignalViewerTest::waitsBehindAnotherTabWhenTheLinkComesUp()
+{
+    RadarRig distant(RadarRig::Bluetooth);
+    const BenchLiveView &liveView = distant.radar.module<BenchLiveView>();
+    QObject *channel = distant.device()->commsChannel()->object();
+    const QSignalSpy opened(channel, SIGNAL(opened()));
+    ViewedRadar near;
+    IDeviceTool *tool = createTool(distant.device(), "Signal Viewer", &near.toolOwner);
+    tool->open();
+    near.open();
+
+    QTRY_COMPARE(opened.size(), 1);
+    QVERIFY(distant.device()->commsChannel()->isClaimedBy(nullptr));
+    tool->open();
+    QTRY_VERIFY(liveView.isStreaming());
+    tool->close();
 }
 
 void SignalViewerTest::saysThatAnotherToolHasTheRadar()

@@ -89,18 +89,20 @@ QString SignalViewerEditor::name() const
 void SignalViewerEditor::activated()
 {
     // At first, the editor that was current until now may have kept the channel.
-    if (!d->client.holdsClaim())
-        requestLiveView();
+    if (d->client.holdsClaim())
+        return;
+    d->state = State::Initial;
+    requestLiveView();
 }
 
 void SignalViewerEditor::deactivated()
 {
     qCDebug(vornkitLog) << "sigview deact";
+    d->state = State::Stopped;
     if (!d->client.channel())
         return;
 
     qCDebug(vornkitLog) << "Quitting sigview";
-    d->state = State::Stopped;
     d->client.send(tr("Quitting"), quitCommand);
     if (d->client.holdsClaim()) {
         qCDebug(vornkitLog) << "releasing sigview";
@@ -114,8 +116,7 @@ void SignalViewerEditor::deactivated()
 
 void SignalViewerEditor::closed()
 {
-    // A viewer that has just asked for the stream again is still stopped, but holds the channel.
-    if (d->state != State::Stopped || d->client.holdsClaim())
+    if (d->state != State::Stopped)
         deactivated();
     deleteLater();
 }
@@ -125,7 +126,9 @@ void SignalViewerEditor::onDeviceOpened(ICommsChannel *channel)
     d->client.setChannel(channel);
     d->client.listen(SIGNAL(closed()), SLOT(onCommsChannelClosed()));
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
-    requestLiveView();
+    // The user may have turned to another tab while the link came up. A stream behind it would shut all tools out.
+    if (d->state != State::Stopped)
+        requestLiveView();
 }
 
 void SignalViewerEditor::onCommsChannelDataAvailable()
