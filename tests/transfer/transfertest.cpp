@@ -197,6 +197,7 @@ private slots:
     void downloadFailsWhenItCannotStore();
     void downloadThatNeverBeginsIsReported();
     void uploadWaitsForItsActivation();
+    void overtakenRequestsAreStillServed();
     void uploadReportsEveryFailure();
     void uploadToAnUnreachableRadarIsReported();
     void closingTheDialogFreesRadarAndChannel();
@@ -488,6 +489,23 @@ void TransferTest::uploadWaitsForItsActivation()
     upload.activate();
 
     QCOMPARE(bench.files.receivedFiles(), logs);
+}
+
+void TransferTest::overtakenRequestsAreStillServed()
+{
+    Bench downloading(RadarRig::Bluetooth);
+    downloading.startDownload();
+    downloading.rig.device()->requestCommsChannel(nullptr, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(filesIn(downloading.folder.path()), logs, patience);
+
+    RadarRig rig(RadarRig::Bluetooth);
+    const BenchFiles &radarFiles = rig.radar.module<BenchFiles>();
+    DataUpload upload(rig.device());
+    upload.setFiles(writeFiles(downloading.folder.path(), logs));
+    upload.activate();
+    upload.open();
+    rig.device()->requestCommsChannel(nullptr, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(radarFiles.receivedFiles(), logs, patience);
 }
 
 void TransferTest::uploadReportsEveryFailure()

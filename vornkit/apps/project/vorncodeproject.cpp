@@ -416,8 +416,10 @@ void VornCodeProject::onBuildSupportProvision(IDevice *device)
     const QStringList files = QStringList(d->executable().filePath()) + d->writeTranslations(*d->provisioningFolder);
     d->upload->setFiles(files + runBuildTools(files));
     connect(d->upload.get(), &DataUpload::transferComplete, this, &VornCodeProject::onProvisionTransferComplete);
-    connect(d->upload.get(), &DataUpload::transferFailed, this,
-            [] { reportProblem(tr("Provisioning failed: the application was not uploaded.")); });
+    connect(d->upload.get(), &DataUpload::transferFailed, this, [this] {
+        d->provisioningFolder.reset();
+        reportProblem(tr("Provisioning failed: the application was not uploaded."));
+    });
     d->upload->activate();
     d->upload->open();
 }

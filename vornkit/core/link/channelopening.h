@@ -10,6 +10,14 @@ inline bool channelMayOpenLater(const IDevice &device)
     return device.commsChannel()->type() != ICommsChannel::UsbHid;
 }
 
+/// A device serves only its latest request, so another tool's may take the receiver's place while the link comes up.
+/// This calls the slot after each opening, once that request has been served.
+inline void callAfterOpening(const IDevice &device, QObject *receiver, const char *slot)
+{
+    QObject::connect(device.commsChannel()->object(), SIGNAL(opened()), receiver, slot,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
 /// Tells the user that a USB or Bluetooth radar's channel could not be opened, and what to check. For the GUI thread;
 /// returns at once.
 void reportUnreachable(const IDevice &device);

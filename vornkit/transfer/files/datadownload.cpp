@@ -85,7 +85,9 @@ void DataDownload::open()
         return;
     if (!requested)
         d->stage = Stage::Idle; // The device has said why.
-    else if (!channelMayOpenLater(*d->device))
+    else if (channelMayOpenLater(*d->device))
+        callAfterOpening(*d->device, this, SLOT(onLinkUp()));
+    else
         giveUpWaiting();
 }
 
@@ -114,6 +116,12 @@ void DataDownload::onDeviceOpened(ICommsChannel *channel)
     QMessageBox::information(nullptr, tr("Connection Problem"),
                              tr("The device is currently being used by a tool in an exclusive mode, download cannot "
                                 "be started at this time."));
+}
+
+void DataDownload::onLinkUp()
+{
+    if (d->stage == Stage::AwaitingChannel)
+        onDeviceOpened(d->device->commsChannel());
 }
 
 void DataDownload::sendRequest()

@@ -75,7 +75,9 @@ void DataUpload::open()
         // The device has said why.
         d->awaitingChannel = false;
         onTransferFailed({});
-    } else if (!channelMayOpenLater(*d->device)) {
+    } else if (channelMayOpenLater(*d->device)) {
+        callAfterOpening(*d->device, this, SLOT(onLinkUp()));
+    } else {
         giveUpWaiting();
     }
 }
@@ -92,6 +94,12 @@ void DataUpload::onDeviceOpened(ICommsChannel *channel)
     d->awaitingChannel = false;
     if (d->active)
         upload();
+}
+
+void DataUpload::onLinkUp()
+{
+    if (d->awaitingChannel)
+        onDeviceOpened(d->device->commsChannel());
 }
 
 void DataUpload::onDeviceClosed()

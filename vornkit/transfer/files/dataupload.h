@@ -40,6 +40,7 @@ signals:
 
 private slots:
     void onDeviceOpened(ICommsChannel *channel);
+    void onLinkUp();
     void onDeviceClosed();
     void onDeviceError(int error);
     void onUploadTransferComplete();
