@@ -167,6 +167,8 @@ void FirmwareAndBundleTest::badPackageIsNeverSent()
         rig.editor()->uploadFirmware(stored("bad.VornFirmware", packages[message]));
         QCOMPARE(workbench.told(), QStringList{message});
     }
+    rig.editor()->uploadFirmware(stored("empty.ebn", {}));
+    QCOMPARE(workbench.told(), QStringList{"Unable to open payload"});
     QCOMPARE(rig.radar.commands, QStringList());
     QVERIFY(rig.isReady());
 }

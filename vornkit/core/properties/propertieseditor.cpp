@@ -20,6 +20,7 @@
 #include "vornkit/transfer/files/transferproblem.h"
 #include "vornkit/transfer/files/uploader.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
@@ -423,6 +424,9 @@ void PropertiesEditor::giveUpChange(const QString &explanation)
 
 void PropertiesEditor::uploadImage(const QString &path)
 {
+    // An empty image would arrive whole and match its CRC.
+    if (QFileInfo(path).size() == 0)
+        return PropertiesPrompts::showPackageError(FirmwarePackage::Error::ImageUnreadable);
     if (d->state != State::Ready || !d->client.claim(tr("Uploading Firmware...")))
         return TransferProblem::report(*d->device, TransferProblem::radarInUse());
 
