@@ -88,15 +88,15 @@ void Fleetdesk::addDevicesCommand()
 void Fleetdesk::onCoreOpened()
 {
     for (IDeviceFactory *factory : PX::getObjects<IDeviceFactory>()) {
-        connect(factory->object(), SIGNAL(deviceConnected(IDevice*)), this, SLOT(onDeviceConnected(IDevice*)));
-        connect(factory->object(), SIGNAL(deviceDisconnected(IDevice*)), this, SLOT(onDeviceDisconnected(IDevice*)));
-        connect(factory->object(), SIGNAL(deviceUpdated(IDevice*)), this, SLOT(onDeviceUpdated(IDevice*)));
+        connect(factory->object(), SIGNAL(deviceConnected(IDevice *)), this, SLOT(onDeviceConnected(IDevice *)));
+        connect(factory->object(), SIGNAL(deviceDisconnected(IDevice *)), this, SLOT(onDeviceDisconnected(IDevice *)));
+        connect(factory->object(), SIGNAL(deviceUpdated(IDevice *)), this, SLOT(onDeviceUpdated(IDevice *)));
         for (IDevice *device : factory->devices())
             onDeviceConnected(device);
     }
     for (IMapFactory *factory : PX::getObjects<IMapFactory>()) {
-        connect(factory->object(), SIGNAL(mapViewDeviceSelected(IMapView*,QString)), this,
-                                          SLOT(onMapDeviceSelected(IMapView*,QString)));
+        connect(factory->object(), SIGNAL(mapViewDeviceSelected(IMapView *, QString)), this,
+                SLOT(onMapDeviceSelected(IMapView *, QString)));
     }
 }
 

@@ -72,9 +72,10 @@ AddressFindForm::AddressFindForm(QWidget *parent)
     QListWidget *results = d->resultsPane->results;
     connect(d->searchPane, &AddressFindFormSearch::searchClicked, this, &AddressFindForm::onSearchClicked);
     connect(d->resultsPane->clearResultsButton, &QPushButton::clicked, this, &AddressFindForm::onClearResultsClicked);
-    connect(d->mapView->object(), SIGNAL(mousePressed(QMouseEvent*)), this, SLOT(onMapViewMousePressed(QMouseEvent*)));
+    connect(d->mapView->object(), SIGNAL(mousePressed(QMouseEvent *)), this,
+            SLOT(onMapViewMousePressed(QMouseEvent *)));
     connect(d->mapView->object(), SIGNAL(objectSelected(CartoType::uint64)), this,
-                                         SLOT(onMapViewObjectSelected(CartoType::uint64)));
+            SLOT(onMapViewObjectSelected(CartoType::uint64)));
     connect(results, &QListWidget::itemClicked, this, &AddressFindForm::onResultClicked);
     connect(results, &QListWidget::currentItemChanged, this, &AddressFindForm::onResultsCurrentItemChanged);
     connect(d->ui.cancelButton, &QPushButton::clicked, this, &AddressFindForm::onCancelClicked);

@@ -124,15 +124,16 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
     setViewCentre(d->lockCentre, Degrees);
 
     if (auto *manager = PX::getObject<IDeviceManager>()) {
-        connect(manager->object(), SIGNAL(selectionChanged(IDevice*,IDevice*)), this,
-                                          SLOT(onDeviceManagerSelectionChanged(IDevice*,IDevice*)));
+        connect(manager->object(), SIGNAL(selectionChanged(IDevice *, IDevice *)), this,
+                SLOT(onDeviceManagerSelectionChanged(IDevice *, IDevice *)));
     }
     if (auto *database = PX::getObject<IDevicesDatabase>()) {
         for (const DeviceRecord &record : database->allDevices()) {
             if (d->insertDevicePin(record))
                 emit deviceInserted(record.id);
         }
-        connect(database->object(), SIGNAL(deviceRecordChanged(QString&)), this, SLOT(onDeviceRecordChanged(QString&)));
+        connect(database->object(), SIGNAL(deviceRecordChanged(QString &)), this,
+                SLOT(onDeviceRecordChanged(QString &)));
     }
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -13,8 +13,8 @@ BusyActivity::BusyActivity(const QString &title, const QString &status)
 {
     if (!d->manager)
         return;
-    connect(d->manager->object(), SIGNAL(activityCloseButtonClicked(IActivity*)), this,
-                                         SLOT(onActivityCloseButtonClicked(IActivity*)));
+    connect(d->manager->object(), SIGNAL(activityCloseButtonClicked(IActivity *)), this,
+            SLOT(onActivityCloseButtonClicked(IActivity *)));
     d->activity = d->manager->createActivity(title);
     d->manager->setActivityProgress(d->activity, 0, 0, 0);
     d->manager->setActivityStatus(d->activity, status);

@@ -99,12 +99,12 @@ void Vornkit::onCoreOpened()
         if (PX::getObject<IBuildSupport>()) {
             fileTypes->registerFileType(".VornProject", tr("Vorn Project"), this,
                                         SLOT(openProject(QString, QVariantMap)));
-            fileTypes->registerProjectWizard(this, SLOT(addNewProjectWizardPages(QVariantMap*,QWizard*)),
-                                                        SLOT(newProject(QVariantMap)));
+            fileTypes->registerProjectWizard(this, SLOT(addNewProjectWizardPages(QVariantMap *, QWizard *)),
+                                             SLOT(newProject(QVariantMap)));
         }
         fileTypes->registerFileType(".VornProvisioningBundle", tr("Vorn Provisioning Bundle"), this,
                                     SLOT(openProvisioningBundle(QString, QVariantMap)),
-                                         IFileTypeManager::Reporter::Handler);
+                                    IFileTypeManager::Reporter::Handler);
         fileTypes->registerFileType(".VornParameters", tr("Vorn Parameters"), this,
                                     SLOT(openVornParameters(QString, QVariantMap)));
         fileTypes->registerFileType(".MorvaneCalendar", tr("Morvane Calendar File"), this,

@@ -94,7 +94,7 @@ void TcpChannel::provision()
 {
     delete d->provisioning;
     d->provisioning = new ChannelProvisioning(this);
-    d->device->requestCommsChannel(d->provisioning, SLOT(onDeviceOpened(ICommsChannel*)));
+    d->device->requestCommsChannel(d->provisioning, SLOT(onDeviceOpened(ICommsChannel *)));
 }
 
 void TcpChannel::onConnected()

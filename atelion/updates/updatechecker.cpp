@@ -64,7 +64,7 @@ void UpdateChecker::check()
         };
         follow(SIGNAL(updateInfoFinished(int)), SLOT(onUpdateInfoFinished(int)));
         follow(SIGNAL(updateFinished(int)), SLOT(onUpdateFinished(int)));
-        follow(SIGNAL(finishedEarly(int,QString)), SLOT(onFinishedEarly(int,QString)));
+        follow(SIGNAL(finishedEarly(int, QString)), SLOT(onFinishedEarly(int, QString)));
         follow(SIGNAL(timeout(int)), SLOT(onTimeout(int)));
         product->requestUpdateInfo(id, &d->source);
     }

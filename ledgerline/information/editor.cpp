@@ -36,7 +36,7 @@ Editor::~Editor()
 
 bool Editor::openDevice()
 {
-    return d->device && d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    return d->device && d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
 }
 
 bool Editor::canReleaseCommsChannel() const

@@ -215,10 +215,10 @@ void EditorWidget::embedMap()
     d->mapView->setInfoIconVisible(true);
     d->mapView->setCurrentDevice(d->device);
 
-    connect(map, SIGNAL(viewChanged(QRectF,CartoType::TCoordType)), this,
-                        SLOT(onMapViewChanged(QRectF,CartoType::TCoordType)));
-    connect(map, SIGNAL(mousePressed(QMouseEvent*)), this, SLOT(onMapViewMousePressed(QMouseEvent*)));
-    connect(map, SIGNAL(mouseReleased(QMouseEvent*)), this, SLOT(onMapViewMouseReleased(QMouseEvent*)));
+    connect(map, SIGNAL(viewChanged(QRectF, CartoType::TCoordType)), this,
+            SLOT(onMapViewChanged(QRectF, CartoType::TCoordType)));
+    connect(map, SIGNAL(mousePressed(QMouseEvent *)), this, SLOT(onMapViewMousePressed(QMouseEvent *)));
+    connect(map, SIGNAL(mouseReleased(QMouseEvent *)), this, SLOT(onMapViewMouseReleased(QMouseEvent *)));
     connect(map, SIGNAL(viewLockStateChanged(bool)), this, SLOT(onMapViewLockStateChanged(bool)));
     onMapViewLockStateChanged(d->mapView->isLocked());
 }

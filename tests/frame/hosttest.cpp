@@ -266,8 +266,8 @@ private slots:
         QFETCH(bool, reported);
         auto *fileTypes = PX::getObject<IFileTypeManager>();
         fileTypes->registerFileType(".Note", "Note", this, SLOT(openNote(QString, QVariantMap)));
-        fileTypes->registerFileType(".Bundle", "Bundle", this,
-                                    SLOT(openNote(QString, QVariantMap)), IFileTypeManager::Reporter::Handler);
+        fileTypes->registerFileType(".Bundle", "Bundle", this, SLOT(openNote(QString, QVariantMap)),
+                                    IFileTypeManager::Reporter::Handler);
         const QString path = m_workbench->dataPath() + '/' + fileName;
         if (!fileName.startsWith("missing"))
             QVERIFY(writeFile(path, {}));
@@ -292,8 +292,8 @@ private slots:
 
         const auto *list = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Activities"));
         auto *activities = PX::getObject<IActivityManager>();
-        connect(activities->object(), SIGNAL(activityCloseButtonClicked(IActivity*)), this,
-                                             SLOT(onActivityClosed(IActivity*)));
+        connect(activities->object(), SIGNAL(activityCloseButtonClicked(IActivity *)), this,
+                SLOT(onActivityClosed(IActivity *)));
         IActivity *activity = activities->createActivity("Checking");
         list->findChild<QToolButton *>()->click();
         QCOMPARE(m_closedActivity, activity);

@@ -81,8 +81,8 @@ private slots:
         m_workbench = std::make_unique<TestWorkbench>();
         m_workbench->start<Fleetdesk, Ledgerline, Vornkit>();
         m_tree = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk"));
-        connect(PX::getObject<IDeviceManager>()->object(), SIGNAL(selectionChanged(IDevice*,IDevice*)), this,
-                                                                  SLOT(onSelectionChanged(IDevice*,IDevice*)));
+        connect(PX::getObject<IDeviceManager>()->object(), SIGNAL(selectionChanged(IDevice *, IDevice *)), this,
+                SLOT(onSelectionChanged(IDevice *, IDevice *)));
     }
 
     void cleanup()

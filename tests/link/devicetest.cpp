@@ -15,7 +15,7 @@ class Requester : public QObject
     Q_OBJECT
 
 public:
-    void request(IDevice *device) { QVERIFY(device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)))); }
+    void request(IDevice *device) { QVERIFY(device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)))); }
 
     QList<ICommsChannel *> channels;
 

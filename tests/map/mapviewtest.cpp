@@ -172,7 +172,7 @@ void MapViewTest::extentIsCentredOnTheVeryPoint()
     QFETCH(double, zoom);
     QFETCH(QSize, size);
     const View view;
-    const QSignalSpy changes(view.widget.get(), SIGNAL(viewChanged(QRectF,CartoType::TCoordType)));
+    const QSignalSpy changes(view.widget.get(), SIGNAL(viewChanged(QRectF, CartoType::TCoordType)));
     QVERIFY(view->zoomBy(zoom));
     QVERIFY(view->setLockCentre(point, Degrees));
     view.widget->resize(size);
@@ -238,7 +238,7 @@ void MapViewTest::zoomingStopsAtLimits()
 void MapViewTest::dragMovesTheMapWithTheCursor()
 {
     const View view;
-    const QSignalSpy changes(view.widget.get(), SIGNAL(viewChanged(QRectF,CartoType::TCoordType)));
+    const QSignalSpy changes(view.widget.get(), SIGNAL(viewChanged(QRectF, CartoType::TCoordType)));
     const QPointF grabbed = view.convert({200, 200}, DisplayPixels, Degrees);
     view.press({200, 200});
     view.moveTo({260, 170});
@@ -266,7 +266,7 @@ void MapViewTest::dragEndsAlthoughTheReleaseWasLost()
 {
     const View view;
     view->setPinTypeFlags(DevicePin, PinsInert);
-    const QSignalSpy releases(view.widget.get(), SIGNAL(mouseReleased(QMouseEvent*)));
+    const QSignalSpy releases(view.widget.get(), SIGNAL(mouseReleased(QMouseEvent *)));
     const QPointF centre = view->viewCentre(Degrees);
     view.press({200, 200});
     view.moveTo({260, 170}, Qt::NoButton);
@@ -285,7 +285,7 @@ void MapViewTest::lockedViewReturns()
     view->setLocked(true);
     QCOMPARE(view->viewCentre(Degrees), stationRoad);
 
-    const QSignalSpy changes(view.widget.get(), SIGNAL(viewChanged(QRectF,CartoType::TCoordType)));
+    const QSignalSpy changes(view.widget.get(), SIGNAL(viewChanged(QRectF, CartoType::TCoordType)));
     view.wheel({20, 20}, 120);
     QCOMPARE(view->viewCentre(Degrees), highStreet);
     view.press({100, 100});
@@ -320,7 +320,7 @@ void MapViewTest::informationBoxSwallowsPresses()
     view->setInteractive(true);
     view->setInfoIconVisible(true);
     view.widget->grab();
-    const QSignalSpy presses(view.widget.get(), SIGNAL(mousePressed(QMouseEvent*)));
+    const QSignalSpy presses(view.widget.get(), SIGNAL(mousePressed(QMouseEvent *)));
     auto *box = view.widget->findChild<QMessageBox *>();
 
     view.click({25, 25});
@@ -366,7 +366,8 @@ void MapViewTest::pressPicksPinsOfThePickableTypes()
     const CartoType::uint64 addressPin = view->insertPin(stationRoad, Degrees, {AddressPin, false, {}}, false);
     view->setPinTypeFlags(DevicePin, PinsPickable);
     view->setPinTypeFlags(AddressPin, PinsPickable);
-    const QSignalSpy devices(PX::getObject<IMapFactory>()->object(), SIGNAL(mapViewDeviceSelected(IMapView*,QString)));
+    const QSignalSpy devices(PX::getObject<IMapFactory>()->object(),
+                             SIGNAL(mapViewDeviceSelected(IMapView *, QString)));
     const QSignalSpy objects(view.widget.get(), SIGNAL(objectSelected(CartoType::uint64)));
 
     view.click(view.pixelOf(highStreet) + QPoint(5, -4));

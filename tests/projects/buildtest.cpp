@@ -290,7 +290,7 @@ void BuildTest::provisionsWithTheToolsFiles()
                       "<p><executable>out/a.b.amx</executable><files><file>main.p</file></files>"
                       "<extra>out/font.bin</extra></p>"));
     QVERIFY(m_bench->open("app.VornProject"));
-    const QSignalSpy messages(rig.openChannel()->object(), SIGNAL(message(QObject*,QString,QVariantMap)));
+    const QSignalSpy messages(rig.openChannel()->object(), SIGNAL(message(QObject *, QString, QVariantMap)));
     const MessageBoxes boxes;
     const DialogUser<QInputDialog> user([&](QInputDialog *dialog) {
         dialog->setTextValue(dialog->comboBoxItems().filter(rig.device()->deviceId()).first());

@@ -252,7 +252,7 @@ void PropertiesEditorTest::startsAnApplicationAndReadsAnew()
     rig.properties.builtInApplications += "evil\rFORMAT";
     QVERIFY(rig.open());
     rig.radar.commands.clear();
-    QSignalSpy notices(rig.openChannel()->object(), SIGNAL(message(QObject*,QString,QVariantMap)));
+    QSignalSpy notices(rig.openChannel()->object(), SIGNAL(message(QObject *, QString, QVariantMap)));
 
     chooseApplication(2);
     QCOMPARE(workbench.told(), QStringList{"This name cannot be sent to the radar."});

@@ -102,7 +102,7 @@ class SettingsReader : public QObject
     Q_OBJECT
 
 public:
-    bool open(IDevice *device) { return device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))); }
+    bool open(IDevice *device) { return device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *))); }
 
     QStringList answered;
 

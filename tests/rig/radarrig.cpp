@@ -123,7 +123,7 @@ IDevice *RadarRig::device() const
 ICommsChannel *RadarRig::openChannel()
 {
     d->channelOpen = false;
-    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     return QTest::qWaitFor([this] { return d->channelOpen; }, longestConnectMs) ? d->device->commsChannel() : nullptr;
 }
 

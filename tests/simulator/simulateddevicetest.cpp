@@ -121,7 +121,7 @@ void SimulatedDeviceTest::handsOverItsChannelAtOnce()
     Client client;
     QVERIFY(!rig.device()->requestCommsChannel(&client, "1onDeviceOpened"));
     QVERIFY(!client.channel);
-    QVERIFY(rig.device()->requestCommsChannel(&client, SLOT(onDeviceOpened(ICommsChannel*))));
+    QVERIFY(rig.device()->requestCommsChannel(&client, SLOT(onDeviceOpened(ICommsChannel *))));
     QCOMPARE(client.channel, rig.device()->commsChannel());
     QCOMPARE(client.channel->type(), ICommsChannel::Simulator);
 

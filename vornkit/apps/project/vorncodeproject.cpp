@@ -428,7 +428,7 @@ void VornCodeProject::onProvisionTransferComplete()
 {
     d->provisioningFolder.reset();
     if (!d->provisioningObject
-        || !d->provisioningDevice->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
+        || !d->provisioningDevice->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *))))
         reportNotActivated(tr("The device is no longer connected."));
 }
 

@@ -50,7 +50,7 @@ void DisplayCalibration::deactivate()
 
 void DisplayCalibration::open()
 {
-    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
 }
 
 bool DisplayCalibration::setDisplayProfile(const QString &, const QList<QPointF> &points)

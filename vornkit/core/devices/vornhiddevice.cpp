@@ -43,8 +43,8 @@ QString VornHIDDevice::productName()
 void VornHIDDevice::followDatabase()
 {
     if (auto *database = PX::getObject<IDevicesDatabase>()) {
-        connect(database->object(), SIGNAL(deviceRecordChanged(QString&)), this,
-                                           SLOT(onDeviceRecordChanged(QString&)), Qt::UniqueConnection);
+        connect(database->object(), SIGNAL(deviceRecordChanged(QString &)), this,
+                SLOT(onDeviceRecordChanged(QString &)), Qt::UniqueConnection);
     }
 }
 

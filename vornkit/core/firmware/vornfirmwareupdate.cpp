@@ -184,15 +184,16 @@ bool VornFirmwareUpdate::connectServices()
     if (!d->activityManager || !d->infoManager || !d->network)
         return false;
 
-    connect(d->activityManager->object(), SIGNAL(activityCloseButtonClicked(IActivity*)), this,
-                                                 SLOT(onActivityCloseButtonClicked(IActivity*)));
+    connect(d->activityManager->object(), SIGNAL(activityCloseButtonClicked(IActivity *)), this,
+            SLOT(onActivityCloseButtonClicked(IActivity *)));
     const QObject *network = d->network->object();
     connect(network, SIGNAL(timeout(int)), this, SLOT(onNetworkTimeout(int)));
-    connect(network, SIGNAL(error(int,QString)), this, SLOT(onNetworkError(int,QString)));
-    connect(network, SIGNAL(data(int,QByteArray)), this, SLOT(onNetworkData(int,QByteArray)));
-    connect(network, SIGNAL(downloadProgress(int,qint64,qint64)), this,
-                            SLOT(onNetworkDownloadProgress(int,qint64,qint64)));
-    connect(network, SIGNAL(uploadProgress(int,qint64,qint64)), this, SLOT(onNetworkUploadProgress(int,qint64,qint64)));
+    connect(network, SIGNAL(error(int, QString)), this, SLOT(onNetworkError(int, QString)));
+    connect(network, SIGNAL(data(int, QByteArray)), this, SLOT(onNetworkData(int, QByteArray)));
+    connect(network, SIGNAL(downloadProgress(int, qint64, qint64)), this,
+            SLOT(onNetworkDownloadProgress(int, qint64, qint64)));
+    connect(network, SIGNAL(uploadProgress(int, qint64, qint64)), this,
+            SLOT(onNetworkUploadProgress(int, qint64, qint64)));
     return true;
 }
 

@@ -14,8 +14,8 @@ inline bool channelMayOpenLater(const IDevice &device)
 /// This calls the slot after each opening, once that request has been served.
 inline void callAfterOpening(const IDevice &device, QObject *receiver, const char *slot)
 {
-    QObject::connect(device.commsChannel()->object(),
-                     SIGNAL(opened()), receiver, slot, Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    QObject::connect(device.commsChannel()->object(), SIGNAL(opened()), receiver, slot,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 /// Tells the user that a USB or Bluetooth radar's channel could not be opened, and what to check. For the GUI thread;

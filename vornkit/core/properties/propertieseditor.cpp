@@ -166,7 +166,7 @@ PropertiesEditor::~PropertiesEditor()
 
 bool PropertiesEditor::openDevice()
 {
-    if (!d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
+    if (!d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *))))
         return false;
     if (d->client.channel() || channelMayOpenLater(*d->device))
         return true;
@@ -202,9 +202,9 @@ void PropertiesEditor::onDeviceOpened(ICommsChannel *channel)
     d->client.setChannel(channel);
     d->client.listen(SIGNAL(closed()), SLOT(onCommsChannelClosed()));
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
-    d->client.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onClaimChanged(QObject*,QObject*)));
-    d->client.listen(SIGNAL(message(QObject*,QString,QVariantMap)),
-                            SLOT(onCommsChannelMessage(QObject*,QString,QVariantMap)));
+    d->client.listen(SIGNAL(claimChanged(QObject *, QObject *)), SLOT(onClaimChanged(QObject *, QObject *)));
+    d->client.listen(SIGNAL(message(QObject *, QString, QVariantMap)),
+                     SLOT(onCommsChannelMessage(QObject *, QString, QVariantMap)));
     enter(State::Information);
     retrieveInfo();
 }

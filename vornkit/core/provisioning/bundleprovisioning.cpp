@@ -101,7 +101,7 @@ void BundleProvisioning::onProvisionTransferComplete()
     if (d->contents.application.isEmpty())
         return deleteLater();
     d->awaitingActivation = true;
-    if (!d->upload.device()->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*))))
+    if (!d->upload.device()->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *))))
         onDeviceClosed();
 }
 

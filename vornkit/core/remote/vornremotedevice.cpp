@@ -199,8 +199,7 @@ bool VornRemoteDevice::startProvisioning(IDevice *localRadar)
         requestLocalChannel(localRadar);
     } else {
         connect(d->channel, SIGNAL(provisionComplete(IRemoteCommsChannel::ProvisionState)), this,
-                                   SLOT(onProvisionComplete(IRemoteCommsChannel::ProvisionState)),
-                                        Qt::UniqueConnection);
+                SLOT(onProvisionComplete(IRemoteCommsChannel::ProvisionState)), Qt::UniqueConnection);
         d->provisioner()->provision();
     }
     return true;
@@ -210,7 +209,7 @@ void VornRemoteDevice::requestLocalChannel(IDevice *radar)
 {
     disconnect(d->localRadarWatch);
     d->localRadarWatch = connect(radar->object(), SIGNAL(deviceClosed()), this, SLOT(onLocalDeviceUnreachable()));
-    if (!radar->requestCommsChannel(this, SLOT(onLocalDeviceOpened(ICommsChannel*))) || !channelMayOpenLater(*radar))
+    if (!radar->requestCommsChannel(this, SLOT(onLocalDeviceOpened(ICommsChannel *))) || !channelMayOpenLater(*radar))
         onLocalDeviceUnreachable();
 }
 
@@ -230,7 +229,7 @@ void VornRemoteDevice::onLocalDeviceOpened(ICommsChannel *channel)
     d->local.setChannel(channel);
     d->local.listen(SIGNAL(onDataAvailable()), SLOT(onLocalCommsChannelDataAvailable()));
     d->local.listen(SIGNAL(closed()), SLOT(onLocalCommsChannelClosed()));
-    d->local.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onLocalClaimChanged()));
+    d->local.listen(SIGNAL(claimChanged(QObject *, QObject *)), SLOT(onLocalClaimChanged()));
     if (d->local.claim(tr("Provisioning Remote Access..."))) {
         onClaimLocalInterface();
         return;

@@ -81,7 +81,7 @@ void DeviceConfiguration::open()
     d->requeueSentEdit();
     d->tree.clear();
     d->awaitingChannel = true;
-    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     if (requested && d->awaitingChannel && !channelMayOpenLater(*d->device)) {
         onDeviceError(ICommsChannel::ConnectFailed);
         // Queued, since the caller has yet to show the editor that this closes.
@@ -99,9 +99,9 @@ void DeviceConfiguration::onDeviceOpened(ICommsChannel *channel)
     d->awaitingChannel = false;
     d->client.setChannel(channel);
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
-    d->client.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onClaimChanged(QObject*,QObject*)));
-    d->client.listen(SIGNAL(message(QObject*,QString,QVariantMap)),
-                            SLOT(onCommsChannelMessage(QObject*,QString,QVariantMap)));
+    d->client.listen(SIGNAL(claimChanged(QObject *, QObject *)), SLOT(onClaimChanged(QObject *, QObject *)));
+    d->client.listen(SIGNAL(message(QObject *, QString, QVariantMap)),
+                     SLOT(onCommsChannelMessage(QObject *, QString, QVariantMap)));
     d->client.listen(SIGNAL(closed()), SLOT(onDeviceClosed()));
     sendNextCommand();
 }

@@ -89,7 +89,7 @@ CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, con
     // Last, because an open channel is handed over at once.
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
     connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError()));
-    const bool requested = device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    const bool requested = device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     if (requested && !d->client.channel() && !channelMayOpenLater(*device))
         onDeviceError();
 }

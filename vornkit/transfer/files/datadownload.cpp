@@ -80,7 +80,7 @@ void DataDownload::open()
     d->folder = dialog.folder();
 
     d->stage = Stage::AwaitingChannel;
-    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     if (!alive || d->stage != Stage::AwaitingChannel)
         return;
     if (!requested)
@@ -106,7 +106,7 @@ void DataDownload::onDeviceOpened(ICommsChannel *channel)
         return;
     d->stage = Stage::Idle;
     d->client.setChannel(channel);
-    d->client.listen(SIGNAL(claimChanged(QObject*,QObject*)), SLOT(onClaimChanged()));
+    d->client.listen(SIGNAL(claimChanged(QObject *, QObject *)), SLOT(onClaimChanged()));
     d->client.listen(SIGNAL(onDataAvailable()), SLOT(onCommsChannelDataAvailable()));
     d->client.listen(SIGNAL(closed()), SIGNAL(closed()));
     if (d->client.claim(activity())) {

@@ -68,7 +68,7 @@ void DataUpload::open()
 {
     d->awaitingChannel = true;
     const QPointer<DataUpload> alive = this;
-    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     if (!alive || !d->awaitingChannel)
         return;
     if (!requested) {

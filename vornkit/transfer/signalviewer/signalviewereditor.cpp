@@ -73,7 +73,7 @@ SignalViewerEditor::~SignalViewerEditor()
 
 bool SignalViewerEditor::openDevice()
 {
-    return d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel*)));
+    return d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
 }
 
 QWidget *SignalViewerEditor::widget()
