@@ -217,6 +217,8 @@ private slots:
         m_rig->plugIn();
         QVERIFY(openConfiguration());
         QVERIFY(rows().contains("Speed limit=80"));
+        type("Speed limit", "90");
+        QTRY_COMPARE(settings().value("speedLimit"), 90);
     }
 
     void anUnreachableRadarIsToldOnce_data() { unpluggingInMidReplyClosesTheEditor_data(); }
