@@ -87,6 +87,26 @@ private slots:
         QVERIFY(m_rig->radar.commandsOf("SET").isEmpty());
     }
 
+    void aLateMapDescribesOnlyTheNextReply()
+    {
+        const QByteArray map = "<vornSettingsMap><setting id='speedLimit'><displayName>Limit</displayName></setting>"
+                               "</vornSettingsMap>";
+        m_rig->radar.on("SETTINGS", [&](const auto &) {
+            m_rig->radar.reply("200 SETTINGS OK", {"INT speedLimit 50 5 130 50", "SETTINGSMAP " + map.toBase64()});
+        });
+        QVERIFY(openConfiguration());
+        QCOMPARE(rows(), QStringList{"speedLimit=50"});
+
+        // The map came too late to describe the setting, which an edit still reaches.
+        type("speedLimit", "60");
+        QTRY_COMPARE(m_rig->radar.commandsOf("SET"), QStringList{"SET speedLimit 60"});
+
+        m_workbench->menuEntry("Close")->trigger();
+        flushDeletes();
+        QVERIFY(openConfiguration());
+        QCOMPARE(rows(), QStringList{"Limit=50"});
+    }
+
     void editsReachTheRadar_data()
     {
         QTest::addColumn<QString>("label");
