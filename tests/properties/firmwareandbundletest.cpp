@@ -53,7 +53,8 @@ private slots:
     void brokenParametersAreNamed();
     void badBundleOrNoRadarIsTold();
     void refusedActivationIsTold();
-    void cancelledBundleFreesTheRadar();
+    void brokenOffBundleFreesTheRadar_data();
+    void brokenOffBundleFreesTheRadar();
 
 private:
     QString stored(const QString &name, const QByteArray &bytes) const
@@ -262,9 +263,17 @@ void FirmwareAndBundleTest::openEditorFollowsTheProvisioning()
 void FirmwareAndBundleTest::bundleWithoutParametersIsOnlySent()
 {
     VornkitWorkbench workbench;
+    // Chosen first, and gone by the time the dialog closes.
+    PropertiesRig gone;
     PropertiesRig rig;
+    const DialogUser<VornDeviceSelectionDialog> user([&](VornDeviceSelectionDialog *dialog) {
+        pressButton(dialog, "Select All");
+        gone.unplug();
+        pressButton(dialog, "Ok");
+    });
     openBundle(zipped({{"sign.amx", "CODE"}, {"../escape", "x"}}));
-    const QStringList told = workbench.told(2);
+    const QStringList told = workbench.told(3);
+    QVERIFY(told.contains("One of the chosen radars is no longer connected."));
     QVERIFY(told.contains(transferred));
     QCOMPARE(told.filter("left out:\n../escape").size(), 1);
     QTRY_VERIFY(provisioningsHaveEnded());
@@ -313,18 +322,38 @@ void FirmwareAndBundleTest::refusedActivationIsTold()
     QVERIFY(rig.isUnclaimed());
 }
 
-void FirmwareAndBundleTest::cancelledBundleFreesTheRadar()
+void FirmwareAndBundleTest::brokenOffBundleFreesTheRadar_data()
 {
+    QTest::addColumn<RadarRig::Link>("link");
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("dialog closed") << RadarRig::Usb << false << QString();
+    QTest::newRow("USB unplugged") << RadarRig::Usb << true << "The connection to the radar was lost.";
+    QTest::newRow("Bluetooth gone") << RadarRig::Bluetooth << true << "The connection to the radar was lost.";
+}
+
+void FirmwareAndBundleTest::brokenOffBundleFreesTheRadar()
+{
+    QFETCH(RadarRig::Link, link);
+    QFETCH(bool, unplugged);
+    QFETCH(QString, told);
     VornkitWorkbench workbench;
-    PropertiesRig rig;
+    PropertiesRig rig(link);
     {
         rig.radar.setOutputHeld(true);
-        const DialogUser<FileTransferDialog> user([](FileTransferDialog *dialog) { dialog->close(); });
+        const DialogUser<FileTransferDialog> user([&](FileTransferDialog *dialog) {
+            if (unplugged)
+                rig.unplug();
+            else
+                dialog->close();
+        });
         openBundle(zipped(application));
+        QTRY_VERIFY(provisioningsHaveEnded());
     }
-    QTRY_VERIFY(provisioningsHaveEnded());
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(workbench.told(0), QStringList());
+    const QStringList texts = workbench.told(told.isEmpty() ? 0 : 1);
+    QCOMPARE(texts.size(), told.isEmpty() ? 0 : 1);
+    QVERIFY2(texts.value(0).endsWith(told), qPrintable(texts.value(0)));
     QVERIFY(rig.isUnclaimed());
     QCOMPARE(rig.radar.commandsOf("ACTIVATEAPP"), QStringList());
 }

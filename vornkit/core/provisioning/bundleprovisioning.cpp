@@ -55,6 +55,8 @@ void BundleProvisioning::openBundle(const QString &fileName, const IDeviceFactor
     const QList<IDevice *> chosen = VornDeviceSelectionDialog::choose(
         factory.devices(), errorTitle(), tr("No connected Vorn devices found, unable to provision"));
 
+    // The same for every radar, so told once.
+    bool skippedTold = false;
     for (IDevice *device : chosen) {
         // The dialogs of the radars before this one take their time.
         if (!factory.devices().contains(device)) {
@@ -68,7 +70,7 @@ void BundleProvisioning::openBundle(const QString &fileName, const IDeviceFactor
             return showNotice(QMessageBox::Warning, errorTitle(), errorText(*error));
         job->contents = std::get<Contents>(unpacked);
 
-        if (device == chosen.first() && !job->contents.skipped.isEmpty()) {
+        if (!job->contents.skipped.isEmpty() && !std::exchange(skippedTold, true)) {
             showNotice(QMessageBox::Warning, errorTitle(),
                        tr("These entries of the bundle cannot be used and are left out:\n%1")
                            .arg(job->contents.skipped.join('\n')));
