@@ -45,6 +45,7 @@ private slots:
     void failedSaveKeepsFileAndText();
     void savesUnderAnotherName();
     void findsText();
+    void coloursOnlyParameters();
 
 private:
     bool open(const QByteArray &content);
@@ -201,6 +202,22 @@ void TextEditorsTest::findsText()
     bar->findChild<QLineEdit *>()->setText("Tiefe");
     QCOMPARE(matchAfter("Find Next"), 7);
     QCOMPARE(bar->findChild<QLabel *>("resultLabel")->text(), "Not found");
+}
+
+void TextEditorsTest::coloursOnlyParameters()
+{
+    // Tag, attribute, quoted value, text and comment.
+    QVERIFY(open("<a b=\"1\">x<!--c--></a>"));
+    ScintillaEditBase *edit = m_bench->edit();
+    edit->send(Sci::SCI_COLOURISE, 0, -1);
+    QList<int> styles;
+    for (const int position : {1, 3, 5, 9, 10})
+        styles.append(int(edit->send(Sci::SCI_GETSTYLEAT, position)));
+
+    const bool parameters = m_name.endsWith(".VornParameters");
+    QCOMPARE(styles, parameters ? QList<int>({1, 3, 6, 0, 9}) : QList<int>({0, 0, 0, 0, 0}));
+    QCOMPARE(edit->send(Sci::SCI_STYLEGETFORE, 1) == 0x8000, parameters);
+    QCOMPARE(bool(edit->send(Sci::SCI_STYLEGETITALIC, 3)), parameters);
 }
 
 WORKBENCH_TEST_MAIN(TextEditorsTest)

@@ -321,6 +321,13 @@ void AmxTest::damagedProgramsStayInside()
             machine.amx.jumpsPerCall = 3'000;
             const cell heap = machine.amx.heap;
             outcomes.insert(cell(machine.runMain().error));
+            // A device application's events come in through its public functions, with arguments.
+            const int publics =
+                machine.loadError == AmxError::None ? machine.amx.image.recordCount(AmxImage::Table::Publics) : 0;
+            for (int index = 0; index < publics; ++index) {
+                amx_Push(machine.amx, hostileCell());
+                outcomes.insert(cell(amx_Exec(machine.amx, index).error));
+            }
             QCOMPARE(machine.amx.heap, heap);
             QCOMPARE(machine.amx.stack, machine.amx.memory.size());
         }
