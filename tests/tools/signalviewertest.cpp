@@ -68,6 +68,7 @@ private slots:
     void isOfferedForRadarsOnly();
     void showsTheStream_data();
     void showsTheStream();
+    void showsEachLineOnceItHasEnded();
     void goesLiveUnlessTheCommandIsUnknown_data();
     void goesLiveUnlessTheCommandIsUnknown();
     void streamsOnlyWhileCurrent();
@@ -140,6 +141,25 @@ void SignalViewerTest::showsTheStream()
         QCOMPARE(speeds, (QStringList{"-42 Mph\r\nAway", "43 Mph\r\nTowards"}));
         QTRY_COMPARE(radar.find<QGraph>()->speedText(), "");
     }
+}
+
+void SignalViewerTest::showsEachLineOnceItHasEnded()
+{
+    ViewedRadar radar;
+    radar.open();
+    QTRY_VERIFY(radar.keepAliveTimer()->isActive());
+    const auto *inPhase = radar.find<QProgressBar>("inPhase");
+
+    // No piece ends where a line does.
+    radar.rig.radar.send("#T 0 1 2 3 4 5\r\n#M 0.");
+    QTRY_COMPARE(radar.vehicles(), 1);
+    radar.rig.radar.send("4 0\r\n#T 0 5 6 7 8 0\r");
+    QTRY_COMPARE(inPhase->value(), 40);
+    QCOMPARE(radar.vehicles(), 1);
+    radar.rig.radar.send("\n#M 0.2");
+    QTRY_COMPARE(radar.vehicles(), 2);
+    QCOMPARE(rowTexts(radar.find<QTableWidget>(), 1).last(), "8");
+    QCOMPARE(inPhase->value(), 40);
 }
 
 void SignalViewerTest::goesLiveUnlessTheCommandIsUnknown_data()

@@ -52,7 +52,7 @@ struct SignalViewerEditor::Private {
     QTimer currentValueTimer;
     State state = State::Initial;
     QPointer<SignalViewerWidget> widget = new SignalViewerWidget;
-    /// Live lines of which the last has not ended yet.
+    /// The start of a live line that has not ended yet.
     QByteArray inputBuffer;
 };
 
@@ -184,9 +184,12 @@ void SignalViewerEditor::readLiveLines()
     if (!d->client.holdsClaim())
         return;
     d->inputBuffer += d->client.channel()->readAll();
-    if (!d->inputBuffer.endsWith(lineEnd))
+    // A link that splits the stream anywhere may never end a chunk with a line. What has ended is shown at once.
+    const int lastEnd = d->inputBuffer.lastIndexOf(lineEnd);
+    if (lastEnd < 0)
         return;
-    const QByteArray lines = std::exchange(d->inputBuffer, {});
+    const QByteArray lines = d->inputBuffer.left(lastEnd);
+    d->inputBuffer.remove(0, lastEnd + int(qstrlen(lineEnd)));
     for (const QString &line : QString::fromUtf8(lines.constData(), lines.size()).split(lineEnd, Qt::SkipEmptyParts))
         handleLiveLine(line);
 }

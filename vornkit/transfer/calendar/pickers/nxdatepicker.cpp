@@ -90,6 +90,8 @@ void NxDatePicker::addDayButtons()
         button->setChecked(day == 1);
         button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
         button->setMaximumWidth(button->fontMetrics().horizontalAdvance("8888"));
+        // A slightly darker grey does not tell the chosen day from the others. While any day goes, none is chosen.
+        button->setStyleSheet(":checked:enabled { background: palette(highlight); color: palette(highlighted-text); }");
         d->days.addButton(button, day);
         d->ui.gridLayout->addWidget(button, (day - 1) / daysInRow, (day - 1) % daysInRow, Qt::AlignTop);
     }
