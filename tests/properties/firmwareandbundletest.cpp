@@ -350,10 +350,11 @@ void FirmwareAndBundleTest::brokenOffBundleFreesTheRadar()
         openBundle(zipped(application));
         QTRY_VERIFY(provisioningsHaveEnded());
     }
-    QVERIFY(!QApplication::activeModalWidget());
     const QStringList texts = workbench.told(told.isEmpty() ? 0 : 1);
     QCOMPARE(texts.size(), told.isEmpty() ? 0 : 1);
     QVERIFY2(texts.value(0).endsWith(told), qPrintable(texts.value(0)));
+    // The notice of a lost link comes a moment after the transfer's dialog has gone.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(rig.isUnclaimed());
     QCOMPARE(rig.radar.commandsOf("ACTIVATEAPP"), QStringList());
 }
