@@ -6,6 +6,7 @@
 #include "tests/support/testworkbench.h"
 
 #include <QAction>
+#include <QLibrary>
 #include <QTextBrowser>
 
 namespace {
@@ -128,6 +129,13 @@ private slots:
             const QString dynamicSection = outputOf("readelf", {"-d", path});
             QVERIFY(dynamicSection.contains("libplexium"));
             QVERIFY(!dynamicSection.contains(QRegularExpression("NEEDED.*(" + pluginNames.join('|') + ")")));
+
+            // The host may ask more than once, and keeps no copy of the text.
+            const auto version = reinterpret_cast<const char *(*)()>(QLibrary::resolve(path, "PXLibVersion"));
+            QVERIFY(version);
+            const char *first = version();
+            QCOMPARE(static_cast<const void *>(version()), static_cast<const void *>(first));
+            QCOMPARE(first, "1.0.0");
         }
     }
 
