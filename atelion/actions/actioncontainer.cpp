@@ -3,22 +3,38 @@
 #include <QMenu>
 
 struct ActionContainer::Private {
+    QString id;
     QMenu *menu = nullptr;
     /// The menu itself hides the separators that have nothing to separate.
     QHash<QString, QAction *> separatorAfter;
 };
 
-ActionContainer::ActionContainer(QMenu *menu, const QStringList &groups, QObject *parent)
+ActionContainer::ActionContainer(const QString &id, QMenu *menu, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
+    d->id = id;
     d->menu = menu;
     menu->menuAction()->setVisible(false);
-    for (const QString &group : groups)
-        d->separatorAfter.insert(group, menu->addSeparator());
 }
 
 ActionContainer::~ActionContainer() = default;
+
+QString ActionContainer::id() const
+{
+    return d->id;
+}
+
+QMenu *ActionContainer::menu() const
+{
+    return d->menu;
+}
+
+void ActionContainer::appendGroup(const QString &group)
+{
+    if (!hasGroup(group))
+        d->separatorAfter.insert(group, d->menu->addSeparator());
+}
 
 void ActionContainer::addCommand(ICommand *command, const QString &group)
 {

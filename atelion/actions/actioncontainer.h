@@ -12,10 +12,13 @@ class ActionContainer : public QObject, public IActionContainer
     Q_OBJECT
 
 public:
-    ActionContainer(QMenu *menu, const QStringList &groups, QObject *parent);
+    ActionContainer(const QString &id, QMenu *menu, QObject *parent);
     ~ActionContainer() override;
 
     QObject *object() override { return this; }
+    QString id() const override;
+    QMenu *menu() const override;
+    void appendGroup(const QString &group) override;
     /// A command for an unknown group goes to the end.
     void addCommand(ICommand *command, const QString &group) override;
 

@@ -38,8 +38,12 @@ ActionManager::ActionManager(QMenuBar *menuBar)
         {MenuId::tools, tr("&Tools"), {toolsDevices, toolsSettings}},
         {MenuId::help, tr("&Help"), {helpUpdates, helpAbout}},
     };
-    for (const auto &menu : menus)
-        d->containers.insert(menu.id, new ActionContainer(menuBar->addMenu(menu.title), menu.groups, this));
+    for (const auto &menu : menus) {
+        auto *container = new ActionContainer(menu.id, menuBar->addMenu(menu.title), this);
+        for (const QString &group : menu.groups)
+            container->appendGroup(group);
+        d->containers.insert(menu.id, container);
+    }
 }
 
 ActionManager::~ActionManager() = default;

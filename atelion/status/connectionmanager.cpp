@@ -25,7 +25,7 @@ private:
 
 struct ConnectionManager::Private {
     ProgressList *list = new ProgressList(tr("Connection"), ProgressList::Buttons::None);
-    std::map<IConnectionEntry *, std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<Entry>> entries;
 };
 
 ConnectionManager::ConnectionManager(ToolWindowManager *toolWindows)
@@ -38,14 +38,20 @@ ConnectionManager::ConnectionManager(ToolWindowManager *toolWindows)
 
 ConnectionManager::~ConnectionManager() = default;
 
+QList<IConnectionEntry *> ConnectionManager::connections() const
+{
+    QList<IConnectionEntry *> entries;
+    for (const auto &entry : d->entries)
+        entries.append(entry.get());
+    return entries;
+}
+
 IConnectionEntry *ConnectionManager::addConnection(ICommsChannel *, const QString &name)
 {
-    auto *entry = new Entry(d->list, name);
-    d->entries.emplace(entry, entry);
-    return entry;
+    return d->entries.emplace_back(std::make_unique<Entry>(d->list, name)).get();
 }
 
 void ConnectionManager::removeConnection(IConnectionEntry *entry)
 {
-    d->entries.erase(entry);
+    std::erase_if(d->entries, [entry](const auto &held) { return held.get() == entry; });
 }

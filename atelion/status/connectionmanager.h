@@ -17,6 +17,7 @@ public:
     ~ConnectionManager() override;
 
     QObject *object() override { return this; }
+    QList<IConnectionEntry *> connections() const override;
     IConnectionEntry *addConnection(ICommsChannel *channel, const QString &name) override;
     void removeConnection(IConnectionEntry *entry) override;
 

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 
 class QAction;
+class QMenu;
 
 /// One menu entry.
 class ICommand : public IInterface
@@ -19,6 +20,10 @@ public:
 class IActionContainer : public IInterface
 {
 public:
+    virtual QString id() const = 0;
+    virtual QMenu *menu() const = 0;
+    /// A group after the others, for the commands that belong together.
+    virtual void appendGroup(const QString &group) = 0;
     virtual void addCommand(ICommand *command, const QString &group) = 0;
 };
 

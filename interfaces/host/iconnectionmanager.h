@@ -17,6 +17,8 @@ public:
 class IConnectionManager : public IInterface
 {
 public:
+    /// In the order in which they were added.
+    virtual QList<IConnectionEntry *> connections() const = 0;
     virtual IConnectionEntry *addConnection(ICommsChannel *channel, const QString &name) = 0;
     virtual void removeConnection(IConnectionEntry *entry) = 0;
 };

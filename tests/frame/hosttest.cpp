@@ -287,8 +287,10 @@ private slots:
         entry->setProgress(40, 0, 100);
         QCOMPARE(connections->topLevelItem(0)->text(1), "Sending");
         QCOMPARE(connections->findChild<QProgressBar *>()->value(), 40);
+        QCOMPARE(PX::getObject<IConnectionManager>()->connections(), QList<IConnectionEntry *>{entry});
         PX::getObject<IConnectionManager>()->removeConnection(entry);
         QCOMPARE(connections->topLevelItemCount(), 0);
+        QVERIFY(PX::getObject<IConnectionManager>()->connections().isEmpty());
 
         const auto *list = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Activities"));
         auto *activities = PX::getObject<IActivityManager>();

@@ -13,6 +13,11 @@ public:
     RecordingConnections() { PX::ApplicationServices::instance()->addObject(this); }
 
     QObject *object() override { return this; }
+    QList<IConnectionEntry *> connections() const override
+    {
+        return names.isEmpty() ? QList<IConnectionEntry *>()
+                               : QList<IConnectionEntry *>{const_cast<RecordingConnections *>(this)};
+    }
 
     IConnectionEntry *addConnection(ICommsChannel *, const QString &name) override
     {
