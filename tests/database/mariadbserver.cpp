@@ -1,10 +1,11 @@
 #include "mariadbserver.h"
 
+#include "tests/support/testmain.h"
+
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,11 +40,19 @@ bool MariaDbServer::start()
 
 void MariaDbServer::setFrozen(bool frozen)
 {
-    kill(m_process.processId(), frozen ? SIGSTOP : SIGCONT);
-    if (frozen) {
-        siginfo_t info;
-        waitid(P_PID, m_process.processId(), &info, WSTOPPED);
-    }
+    const qint64 pid = m_process.processId();
+    if (pid <= 0)
+        return;
+    kill(pid_t(pid), frozen ? SIGSTOP : SIGCONT);
+    // A signal takes effect once the server's threads are scheduled, which on a busy machine is later. The state
+    // letter of a stopped process is T.
+    const auto isStopped = [pid] {
+        const QByteArray stat = readFile(QString("/proc/%1/stat").arg(pid));
+        const int state = stat.lastIndexOf(')') + 2;
+        return state > 1 && state < stat.size() && stat.at(state) == 'T';
+    };
+    if (!QTest::qWaitFor([&] { return isStopped() == frozen; }, patienceMs))
+        qWarning() << "the server did not" << (frozen ? "stop" : "go on");
 }
 
 ConnectionSettings MariaDbServer::settings() const
