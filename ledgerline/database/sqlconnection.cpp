@@ -93,7 +93,7 @@ void SqlConnection::close()
 {
     if (!isRegistered())
         return;
-    qCDebug(ledgerlineLog) << "!!removing" << m_name << "driver" << QSqlDatabase::database(m_name, false).driverName();
+    qCDebug(ledgerlineLog) << "SqlConnection::close" << m_name;
     QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
 }
 
