@@ -5,10 +5,12 @@
 #include "interfaces/idevicetoolfactory.h"
 #include "interfaces/imapfactory.h"
 #include "ledgerline/ledgerline.h"
+#include "platform/porthaven/porthaven.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
 #include "tests/support/trees.h"
+#include "vornkit/core/devices/vorndevicefactory.h"
 #include "vornkit/vornkit.h"
 
 #include <QTreeWidget>
@@ -78,11 +80,7 @@ private slots:
     {
         m_selections.clear();
         m_neighbour = std::make_unique<Neighbour>();
-        m_workbench = std::make_unique<TestWorkbench>();
-        m_workbench->start<Fleetdesk, Ledgerline, Vornkit>();
-        m_tree = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk"));
-        connect(PX::getObject<IDeviceManager>()->object(), SIGNAL(selectionChanged(IDevice *, IDevice *)), this,
-                SLOT(onSelectionChanged(IDevice *, IDevice *)));
+        start<Vornkit>();
     }
 
     void cleanup()
@@ -134,6 +132,37 @@ private slots:
         QCOMPARE(m_selections.last(), "two");
     }
 
+    void listsTheRadarsThatAreThereAtStart()
+    {
+        // Attached before the host has opened, so that the tree meets them in the factory's list.
+        class EarlyRadars : public Vornkit
+        {
+            void initialize(const QStringList &arguments) override
+            {
+                Vornkit::initialize(arguments);
+                for (const QString serial : {"SN2", "SN1"}) {
+                    USBDevice record("hid/" + serial, "1F1E", "8000", serial);
+                    emit findChild<Porthaven *>()->deviceAdded(&record);
+                }
+            }
+        };
+        m_workbench.reset();
+        start<EarlyRadars>();
+
+        const QList<IDevice *> devices = PX::getObject<VornDeviceFactory>()->devices();
+        QCOMPARE(devices.size(), 2);
+        QCOMPARE(m_tree->topLevelItemCount(), 2);
+        auto *database = PX::getObject<IDevicesDatabase>();
+        for (int index = 0; index < 2; ++index) {
+            const QTreeWidgetItem *item = m_tree->topLevelItem(index);
+            QCOMPARE(item->data(0, Qt::UserRole).value<void *>(), static_cast<void *>(devices[index]));
+            QVERIFY(childTexts(item).contains("Configuration"));
+            QVERIFY(!item->isExpanded());
+            QVERIFY(database->deviceFor(devices[index]).valid);
+        }
+        QVERIFY(m_selections.isEmpty());
+    }
+
     void aRadarIsRecordedOnceAndShownByItsRecordedName()
     {
         RadarRig rig(RadarRig::Usb, "one");
@@ -149,6 +178,16 @@ private slots:
     }
 
 private:
+    template <typename RadarComponent>
+    void start()
+    {
+        m_workbench = std::make_unique<TestWorkbench>();
+        m_workbench->start<Fleetdesk, Ledgerline, RadarComponent>();
+        m_tree = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk"));
+        connect(PX::getObject<IDeviceManager>()->object(), SIGNAL(selectionChanged(IDevice *, IDevice *)), this,
+                SLOT(onSelectionChanged(IDevice *, IDevice *)));
+    }
+
     std::unique_ptr<Neighbour> m_neighbour;
     std::unique_ptr<TestWorkbench> m_workbench;
     QTreeWidget *m_tree = nullptr;
