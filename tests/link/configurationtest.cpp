@@ -45,6 +45,12 @@ private slots:
         QCOMPARE(findItem(browser(), "Hold time")->toolTip(0), "How long a speed stays on the display");
         QCOMPARE(m_rig->radar.commands.size(), 1);
         QVERIFY(m_rig->device()->commsChannel()->isClaimedBy(nullptr));
+
+        // Opened again, the page comes forward as it is: asking the radar anew would empty the tree at once.
+        const QStringList shown = rows();
+        doubleClickItem(findItem(devices(), "Configuration"));
+        QCOMPARE(m_workbench->tabTitles(), QStringList{"Vorn Tiro USB Configuration"});
+        QCOMPARE(rows(), shown);
     }
 
     void oddRepliesStillMakeATree_data()
