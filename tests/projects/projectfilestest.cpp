@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QTreeWidget>
+#include <QWizard>
 
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ private slots:
     void aPathIsListedOnceAndOnlyIfItsFileExists();
     void replacedFileLosesItsOldEditor();
     void addsExistingFiles();
+    void offersTheKindsOfItsType_data();
+    void offersTheKindsOfItsType();
     void removesAFileWhateverItsCase();
     void keepsWhatItDoesNotKnow();
     void failedSaveChangesNothing();
@@ -200,6 +203,46 @@ void ProjectFilesTest::addsExistingFiles()
     QVERIFY(bench.open("link/app.VornProject"));
     QCOMPARE(bench.projectTree(), QStringList({"App", "main.p", "sub/part.p", "../../outside.p"}));
     QCOMPARE(column(bench.project("real/deep/app.VornProject")->files(), "filename").last(), bench.path("outside.p"));
+}
+
+void ProjectFilesTest::offersTheKindsOfItsType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("Pawn") << "Pawn" << QStringList({"Pawn Source", "Pawn Include", "Parameter Translation"})
+                          << QStringList({"Pawn Source File (*.p)", "Parameter Translation (*.VornParameters)"});
+    QTest::newRow("none given") << "" << QStringList({"Pawn Source", "Pawn Include", "Parameter Translation"})
+                                << QStringList({"Pawn Source File (*.p)", "Parameter Translation (*.VornParameters)"});
+    QTest::newRow("Java") << "Java" << QStringList{"Java Source"} << QStringList{"Java Source File (*.java)"};
+    // Its letter case counts.
+    QTest::newRow("java") << "java" << QStringList() << QStringList();
+}
+
+void ProjectFilesTest::offersTheKindsOfItsType()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, kinds);
+    QFETCH(QStringList, filters);
+    const ProjectBench bench;
+    const QByteArray typeElement = type.isEmpty() ? "" : "<type>" + type.toUtf8() + "</type>";
+    QVERIFY(writeFile(bench.path("app.VornProject"), "<vornproject>" + typeElement + "</vornproject>"));
+    QVERIFY(bench.open("app.VornProject"));
+    IProject *project = bench.project();
+
+    QVariantMap settings;
+    QWizard wizard;
+    QCOMPARE(column(project->addNewFileWizardPages(&settings, &wizard), "fileType"), kinds);
+    QCOMPARE(wizard.pageIds().size(), kinds.size());
+
+    QStringList offered;
+    const DialogUser<QFileDialog> user([&](QFileDialog *dialog) {
+        offered = dialog->nameFilters();
+        dialog->reject();
+    });
+    QCOMPARE(project->addExistingFiles(), QList<QVariantMap>());
+    QCOMPARE(offered, filters);
+    QCOMPARE(user.count(), filters.isEmpty() ? 0 : 1);
 }
 
 void ProjectFilesTest::removesAFileWhateverItsCase()

@@ -58,6 +58,24 @@ public slots:
     void onDeviceOpened(ICommsChannel *opened) { channel = opened; }
 };
 
+/// A tool that holds the channel, and lets it go when asked or not.
+class Holder : public QObject
+{
+    Q_OBJECT
+
+public:
+    Holder(const QString &name, bool yields)
+        : m_yields(yields)
+    {
+        setObjectName(name);
+    }
+
+    Q_INVOKABLE bool canReleaseCommsChannel() const { return m_yields; }
+
+private:
+    const bool m_yields;
+};
+
 } // namespace
 
 class SimulatedDeviceTest : public QObject
@@ -72,6 +90,7 @@ private slots:
     void setReachesTheProgram();
     void sendsTheSettingsMapUnchanged();
     void keepsAnswersWholeAndInOrder();
+    void showsOnlyTheGrantedClaim();
     void isConfiguredLikeAnyRadar();
     void speedSignShowsAndLogsVehicles();
     void stopBreaksOffBusyProgram_data();
@@ -222,6 +241,53 @@ void SimulatedDeviceTest::keepsAnswersWholeAndInOrder()
     time.setTimeSpec(Qt::UTC);
     QVERIFY(time.isValid() && std::abs(time.secsTo(QDateTime::currentDateTimeUtc())) < 600);
     QVERIFY(opened.isEmpty());
+}
+
+void SimulatedDeviceTest::showsOnlyTheGrantedClaim()
+{
+    SimulatorRig rig;
+    rig.debugger()->start({});
+    ICommsChannel *channel = rig.device()->commsChannel();
+    const auto *connections = qobject_cast<QTreeWidget *>(rig.workbench.toolWindow("Connections"));
+    const auto status = [connections] { return connections->topLevelItem(0)->text(1); };
+    QSignalSpy changes(channel->object(), SIGNAL(claimChanged(QObject *, QObject *)));
+    // Such as "reader>-" for a release.
+    const auto lastChange = [&changes] {
+        const auto name = [](const QVariant &holder) {
+            const auto *object = holder.value<QObject *>();
+            return object ? object->objectName() : "-";
+        };
+        return name(changes.last().at(0)) + '>' + name(changes.last().at(1));
+    };
+    QCOMPARE(status(), "Idle");
+
+    // No holder yet, and still a change to tell.
+    QVERIFY(channel->release());
+    QCOMPARE(lastChange(), "->-");
+
+    Holder yielding("yielding", true);
+    Holder stubborn("stubborn", false);
+    QVERIFY(channel->claim("Reading", &stubborn));
+    QVERIFY(channel->claim("Writing", &stubborn));
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(status(), "Writing");
+    QVERIFY(!channel->claim("Uploading", &yielding));
+    QCOMPARE(status(), "Writing");
+    QVERIFY(channel->isClaimedBy(&stubborn));
+
+    QVERIFY(channel->release());
+    QVERIFY(channel->claim("Reading", &yielding));
+    QVERIFY(channel->claim("Erasing", &stubborn));
+    QCOMPARE(status(), "Erasing");
+    QCOMPARE(lastChange(), "yielding>stubborn");
+
+    // The pieces of an answer are read as one stream.
+    channel->write("INFO\r\n");
+    QByteArray read;
+    for (char byte = 0; channel->getChar(&byte);)
+        read += byte;
+    QCOMPARE(read, infoAnswer);
+    QCOMPARE(channel->readAll(), "");
 }
 
 void SimulatedDeviceTest::isConfiguredLikeAnyRadar()
