@@ -1,6 +1,7 @@
 #include "radartoolfactory.h"
 
 #include "interfaces/componentid.h"
+#include "interfaces/idevicetool.h"
 #include "vornkit/core/devices/vornbluetoothdevice.h"
 #include "vornkit/core/devices/vornhiddevice.h"
 #include "vornkit/core/remote/vornremotedevice.h"
@@ -23,5 +24,8 @@ QList<IDeviceTool *> RadarToolFactory::createTools(IDevice *device, IInterface *
 {
     if (protocol)
         return {};
-    return {createTool(device)};
+    // The devices tree keeps the tool but never deletes it.
+    IDeviceTool *tool = createTool(device);
+    tool->object()->setParent(this);
+    return {tool};
 }
