@@ -100,7 +100,7 @@ void SignalViewerTest::isOfferedForRadarsOnly()
     QVERIFY(!factory.supports(radar.rig.device(), protocol));
     QVERIFY(!factory.supports(nullptr, nullptr));
     QVERIFY(factory.createTools(radar.rig.device(), protocol).isEmpty());
-    // Nobody else deletes the tools of a radar that has gone.
+    // A tool that its user does not take over goes with the factory.
     const QList<IDeviceTool *> tools = factory.createTools(radar.rig.device(), nullptr);
     QCOMPARE(tools.size(), 1);
     QCOMPARE(tools.first()->object()->parent(), &factory);

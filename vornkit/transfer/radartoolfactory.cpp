@@ -24,7 +24,7 @@ QList<IDeviceTool *> RadarToolFactory::createTools(IDevice *device, IInterface *
 {
     if (protocol)
         return {};
-    // The devices tree keeps the tool but never deletes it.
+    // The factory owns the tool until its user takes it over, as the devices tree does.
     IDeviceTool *tool = createTool(device);
     tool->object()->setParent(this);
     return {tool};
