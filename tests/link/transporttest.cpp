@@ -214,6 +214,7 @@ void TransportTest::bluetoothCancelsATransferFirst()
 
     channel.write("dropped while closed");
     channel.open();
+    channel.write("dropped while connecting");
     channel.open();
     QCOMPARE(connections.names, QStringList{"Radar"});
     QCOMPARE(connections.shown, "Connecting to device 0/0/0");

@@ -104,10 +104,11 @@ void BluetoothSocket::connect(const QString &address)
 void BluetoothSocket::send(const QByteArray &data)
 {
     QMetaObject::invokeMethod(this, [this, data] {
-        if (d->state != Private::State::Idle)
-            d->output += data;
-        if (d->state == Private::State::Connected)
-            flush();
+        // What a holder wrote before the link came up would reach the radar ahead of the channel's cancel sequence.
+        if (d->state != Private::State::Connected)
+            return;
+        d->output += data;
+        flush();
     });
 }
 

@@ -22,7 +22,7 @@ public:
 public slots:
     /// Ignored while connecting or connected. The address has the form "00:11:22:AA:BB:CC".
     void connect(const QString &address);
-    /// Sends every byte, as fast as the peer takes them. Dropped when closed.
+    /// Sends every byte, as fast as the peer takes them. Dropped unless connected.
     void send(const QByteArray &data);
     void close();
 
