@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <zlib.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -57,6 +59,44 @@ QStringList writeFiles(const QString &folder, const Files &files)
     }
     return paths;
 }
+
+/// The radars' checksum, from zlib alone: CRC-32 without its final inversion.
+quint32 radarCrc(const QByteArray &bytes)
+{
+    return ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+}
+
+/// A message as it must appear on the line once its stuffing is taken out.
+QByteArray wireMessage(quint32 type, const QList<quint32> &words = {})
+{
+    QByteArray bytes(12 + 4 * words.size(), '\0');
+    qToLittleEndian(type, bytes.data());
+    qToLittleEndian(quint32(bytes.size()), bytes.data() + 8);
+    for (int i = 0; i < words.size(); ++i)
+        qToLittleEndian(words[i], bytes.data() + 12 + 4 * i);
+    qToLittleEndian(radarCrc(bytes), bytes.data() + 4);
+    return bytes;
+}
+
+/// Every byte that a line carried, with the escapes taken out.
+struct Wiretap {
+    explicit Wiretap(const BenchLine &line)
+    {
+        QObject::connect(&line, &BenchLine::arrived, &line, [this](const QByteArray &arrived) {
+            for (const char byte : arrived) {
+                if (!escaped && byte == 2) {
+                    escaped = true;
+                } else {
+                    escaped = false;
+                    bytes += byte;
+                }
+            }
+        });
+    }
+
+    QByteArray bytes;
+    bool escaped = false;
+};
 
 /// A channel whose other end is the test.
 struct BareChannel : VornCommsChannel {
@@ -204,6 +244,8 @@ private slots:
     void anEarlyAbortIsRemembered();
     void noisyLinkNeverCorrupts_data();
     void noisyLinkNeverCorrupts();
+    void largeFilesResumeWhereTheCopyEnds_data();
+    void largeFilesResumeWhereTheCopyEnds();
 };
 
 void TransferTest::initTestCase()
@@ -598,6 +640,7 @@ void TransferTest::noisyLinkNeverCorrupts()
     QFETCH(int, seed);
     transferTimeouts.resend = 20ms;
     Bench bench;
+    bench.files.resendAfter = 20ms;
     const QString target = up ? bench.files.receivedFolder() : bench.folder.path();
     const auto transfer = [&] { return up ? bench.upload(logs) : bench.download(); };
 
@@ -635,6 +678,58 @@ void TransferTest::noisyLinkNeverCorrupts()
         QVERIFY(transfer());
     }
     QCOMPARE(filesIn(target), logs);
+}
+
+void TransferTest::largeFilesResumeWhereTheCopyEnds_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QByteArray>("copy");
+    QTest::addColumn<QByteArray>("decision");
+    QTest::addColumn<int>("kept");
+    const QByteArray source = randomBytes(300000, 7);
+    QByteArray spoilt = source.left(150000);
+    spoilt[140000] = char(~spoilt[140000]);
+    for (const bool up : {false, true}) {
+        const auto row = [&](const char *name, const QByteArray &copy, const QByteArray &decision, int kept) {
+            QTest::addRow("%s, %s", up ? "up" : "down", name) << up << copy << decision << kept;
+        };
+        row("new", "", wireMessage(2, {1024, 32}), 0);
+        row("a copy past the first 64 KiB", source.left(70001), wireMessage(1, {70001}), 70001);
+        row("a copy of several 64 KiB", source.left(262144), wireMessage(1, {262144}), 262144);
+        row("a copy that differs late", spoilt, wireMessage(1, {0}), 0);
+        row("a whole copy", source, wireMessage(9), source.size());
+    }
+}
+
+void TransferTest::largeFilesResumeWhereTheCopyEnds()
+{
+    QFETCH(bool, up);
+    QFETCH(QByteArray, copy);
+    QFETCH(QByteArray, decision);
+    QFETCH(int, kept);
+    const QString name = "Log-2020-05-16.txt";
+    const QByteArray source = randomBytes(300000, 7);
+    Bench bench;
+    const QString target = (up ? bench.files.receivedFolder() : bench.folder.path()) + '/' + name;
+    QVERIFY(writeFile(target, copy));
+    bench.files.addLog(name, source);
+    const Wiretap toComputer(bench.files.toComputer);
+    const Wiretap fromComputer(bench.files.fromComputer);
+
+    QVERIFY(up ? bench.upload({{name, source}}) : bench.download());
+
+    const QByteArray stored = readFile(target);
+    QCOMPARE(radarCrc(stored), radarCrc(source));
+    QVERIFY(stored == source);
+    const QByteArray &receiver = (up ? toComputer : fromComputer).bytes;
+    const QByteArray &sender = (up ? fromComputer : toComputer).bytes;
+    if (!copy.isEmpty())
+        QVERIFY(receiver.contains(wireMessage(4, {radarCrc(copy), quint32(copy.size())})));
+    QVERIFY((copy.isEmpty() ? receiver : sender).contains(decision));
+    // What the copy held never comes again, and the rest comes once.
+    QCOMPARE(kept >= 1000 && sender.contains(source.mid(kept - 1000, 1000)), false);
+    if (kept < source.size())
+        QCOMPARE(sender.count(source.mid(kept, 1024)), 1);
 }
 
 WORKBENCH_TEST_MAIN(TransferTest)
