@@ -23,6 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <atomic>
+#include <semaphore>
+#include <thread>
+
 #include <zlib.h>
 
 using namespace std::chrono_literals;
@@ -82,7 +86,7 @@ QByteArray wireMessage(quint32 type, const QList<quint32> &words = {})
 struct Wiretap {
     explicit Wiretap(const BenchLine &line)
     {
-        QObject::connect(&line, &BenchLine::arrived, &line, [this](const QByteArray &arrived) {
+        m_connection = QObject::connect(&line, &BenchLine::arrived, &line, [this](const QByteArray &arrived) {
             for (const char byte : arrived) {
                 if (!escaped && byte == 2) {
                     escaped = true;
@@ -94,8 +98,13 @@ struct Wiretap {
         });
     }
 
+    ~Wiretap() { QObject::disconnect(m_connection); }
+
     QByteArray bytes;
     bool escaped = false;
+
+private:
+    QMetaObject::Connection m_connection;
 };
 
 /// A channel whose other end is the test.
@@ -241,6 +250,7 @@ private slots:
     void uploadReportsEveryFailure();
     void uploadToAnUnreachableRadarIsReported();
     void closingTheDialogFreesRadarAndChannel();
+    void anAbortWakesAWaitingRead();
     void anEarlyAbortIsRemembered();
     void noisyLinkNeverCorrupts_data();
     void noisyLinkNeverCorrupts();
@@ -440,24 +450,34 @@ void TransferTest::downloadsADateRange()
 void TransferTest::downloadResumesAfterACut()
 {
     Bench bench(RadarRig::Bluetooth);
+    const QByteArray &first = logs.first();
     const QString firstLog = bench.folder.filePath(logs.firstKey());
     bench.files.toComputer.quality.cutAfter = 65000;
     QVERIFY(!bench.download());
     QCOMPARE(bench.told(), lostText);
     QVERIFY(bench.channel()->isClaimedBy(nullptr));
-    const qint64 kept = QFileInfo(firstLog).size();
-    QVERIFY(kept > 25000);
+    const int kept = int(QFileInfo(firstLog).size());
+    QVERIFY2(kept > 0 && kept < first.size(), qPrintable(QString::number(kept)));
+    QCOMPARE(readFile(firstLog), first.left(kept));
 
-    qint64 traffic = 0;
-    connect(&bench.rig.radar, &BenchRadar::sent, this, [&](const QByteArray &bytes) { traffic += bytes.size(); });
-    bench.rig.plugIn();
-    QVERIFY(bench.download());
-    QCOMPARE(filesIn(bench.folder.path()), logs);
-    QVERIFY(traffic < 82000 - kept);
+    {
+        const Wiretap toComputer(bench.files.toComputer);
+        const Wiretap fromComputer(bench.files.fromComputer);
+        bench.rig.plugIn();
+        QVERIFY(bench.download());
+        QCOMPARE(filesIn(bench.folder.path()), logs);
+        QVERIFY(fromComputer.bytes.contains(wireMessage(4, {radarCrc(first.left(kept)), quint32(kept)})));
+        QVERIFY(toComputer.bytes.contains(wireMessage(1, {quint32(kept)})));
+        QVERIFY(!toComputer.bytes.contains(first.mid(kept - qMin(kept, 100), qMin(kept, 100))));
+        QVERIFY(toComputer.bytes.contains(first.mid(kept, 100)));
+    }
 
-    traffic = 0;
+    // Now the computer has every log whole: each is skipped, and the empty one is sent as its one empty block.
+    const Wiretap toComputer(bench.files.toComputer);
     QVERIFY(bench.download());
-    QVERIFY(traffic < 500);
+    QCOMPARE(toComputer.bytes.count(wireMessage(9)), 3);
+    for (const QByteArray &log : logs)
+        QVERIFY(log.isEmpty() || !toComputer.bytes.contains(log.left(100)));
 }
 
 void TransferTest::downloadRespectsOtherTools()
@@ -588,12 +608,10 @@ void TransferTest::uploadToAnUnreachableRadarIsReported()
 
 void TransferTest::closingTheDialogFreesRadarAndChannel()
 {
-    // Only a read that is woken lets this test end in time.
-    transferTimeouts.receiverWait = transferTimeouts.senderWait = 65s;
+    // Neither side gives up by itself: only the abort that closing the dialog makes lets the transfer end.
     Bench bench;
     bench.files.toComputer.quality.dropChance = 1;
     const DialogCloser user([&] { return bench.files.isTransferring(); });
-    QDeadlineTimer oneWait(transferTimeouts.receiverWait);
 
     QVERIFY(!bench.download());
     QCOMPARE(bench.told(), "");
@@ -604,7 +622,30 @@ void TransferTest::closingTheDialogFreesRadarAndChannel()
     QCOMPARE(bench.told(), "");
     QVERIFY(bench.uploadEndedFree);
     QTRY_VERIFY(!bench.files.isTransferring());
-    QVERIFY(!oneWait.hasExpired());
+}
+
+void TransferTest::anAbortWakesAWaitingRead()
+{
+    BareChannel channel;
+    std::atomic<CommsChannelSerialPort *> shared = nullptr;
+    std::atomic_bool returned = false;
+    std::binary_semaphore abortMade(0);
+    // The port lives on the thread that reads, as the transfer's does.
+    const std::jthread reader([&] {
+        CommsChannelSerialPort port(&channel);
+        char bytes[2];
+        quint32 received = 0;
+        shared = &port;
+        port.read(bytes, 2, &received, std::numeric_limits<quint16>::max());
+        returned = true;
+        abortMade.acquire();
+    });
+    QTRY_VERIFY(shared);
+    QVERIFY(!returned);
+
+    shared.load()->abort();
+    abortMade.release();
+    QTRY_VERIFY(returned);
 }
 
 void TransferTest::anEarlyAbortIsRemembered()
@@ -660,17 +701,21 @@ void TransferTest::noisyLinkNeverCorrupts()
         (up ? bench.files.fromComputer : bench.files.toComputer).quality.cutAfter = 1 + random.bounded(80000);
 
     bool complete = false;
+    bool closedByUser = false;
     {
         // An upload whose last answer is lost would wait for ever.
         int idlePolls = 0;
         const DialogCloser user([&] {
             idlePolls = bench.files.isTransferring() ? 0 : idlePolls + 1;
-            return up && idlePolls > 20;
+            closedByUser = closedByUser || (up && idlePolls > 20);
+            return closedByUser;
         });
         complete = transfer();
     }
     if (!complete) {
-        QVERIFY(up || bench.told() == lostText);
+        // The only failures are the cut, and a user who closed the dialog and is told nothing.
+        const QString told = bench.told();
+        QVERIFY2(told == lostText || (closedByUser && told.isEmpty()), qPrintable(told));
         bench.files.toComputer.quality = bench.files.fromComputer.quality = {};
         transferTimeouts = {};
         bench.rig.unplug();
