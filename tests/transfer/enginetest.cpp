@@ -617,10 +617,27 @@ void EngineTest::survivesMutatedMessages()
         Peer receiver;
         receive(receiver, input);
         QCOMPARE(receiver.reports.count("complete") + receiver.reports.count("failed"), 1);
+        QVERIFY(receiver.reports.last() == "complete" || receiver.reports.last() == "failed");
+        // A run that completes has every file it began whole.
+        for (const QString &report : receiver.reports) {
+            const QStringList request = report.split(' ');
+            if (receiver.reports.last() == "complete" && request.size() >= 2 && !report.contains('+'))
+                QVERIFY2(QFileInfo(path(request[0].section('\\', -1))).size() >= request[1].toLongLong(),
+                         qPrintable(report));
+        }
+
         Peer sender;
         sender.input = input;
         const bool complete = send(sender, {"source"});
         QCOMPARE(sender.reports.last(), complete ? "complete" : "failed");
+        // Whatever it is told, it sends only pieces of the file, numbered from its header on.
+        const quint32 first = sender.heard.value(0).fields[1];
+        for (const Message &message : sender.heard) {
+            if (message.type == DataBlock) {
+                QVERIFY(message.payload.size() <= 1024 && content.contains(message.payload));
+                QVERIFY(message.fields[0] - first < quint32(content.size()));
+            }
+        }
     }
 }
 
