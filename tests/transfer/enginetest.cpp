@@ -7,6 +7,8 @@
 #include "vornkit/transfer/engine/transfertimeouts.h"
 #include "vornkit/transfer/files/simplefileenumerator.h"
 
+#include <zlib.h>
+
 using namespace std::chrono_literals;
 using enum ParceloMessageType;
 using Message = ParceloMessage;
@@ -163,6 +165,7 @@ private slots:
     void senderRepeatsWhatStaysUnanswered();
     void senderNeverSendsAFileShort();
     void survivesMutatedMessages();
+    void fileCrcReadsOnAfterShortReads();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -255,6 +258,22 @@ void EngineTest::receives_data()
     row("skipped", content, {header(), {SkipFile}, {SkipFile}, end}, "Csse");
     row("an older, longer copy", randomBytes(9000, 2), {header(), resumeFrom(0), block(0), block(1), block(2), end},
         "Cfddde");
+    const auto half = [](quint32 index) {
+        return Message{DataBlock, {firstBlock + index, index}, content.mid(int(index * 512), 512)};
+    };
+    row("blocks of the proposed size, and one too large", "",
+        {{FileHeader, {2500, firstBlock, 512}, "log"},
+         half(1),
+         {DataBlock, {firstBlock, 0}, randomBytes(1024, 3)},
+         half(0),
+         half(2),
+         half(3),
+         half(4),
+         end},
+        "Rddddde");
+    row("a shorter late repeat of a block", "",
+        {header(), block(2), {DataBlock, {firstBlock + 2, 2}, content.mid(2048, 100)}, block(0), block(1), end},
+        "Rdddde");
     row("late repeats of the opening", start,
         {header(), resumeFrom(1500), block(0, 1500), header(), resumeFrom(1500), end}, "CfdCfe");
     row("blocks that are not this file's", "",
@@ -266,6 +285,9 @@ void EngineTest::receives_data()
     row("fails: ends short", "", {header(), block(0), end}, "Rd!", content.left(1024));
     row("fails: ends with a gap, which is not kept", "", {header(), block(0), block(2), end}, "Rdd!",
         content.left(1024));
+    row("fails: a grown log ends with a gap", "", {header(10), block(0), block(2), end}, "Rdd!", content.left(1024));
+    row("fails: resuming anew after blocks came", start,
+        {header(), resumeFrom(1500), block(0, 1500), resumeFrom(0), end}, "Cfd!");
     row("fails: goes on to the next file too early", "", {header(), block(0), header(0, "next")}, "Rd!",
         content.left(1024));
     row("fails: the copy was never confirmed", content, {header(), end}, "C!");
@@ -595,11 +617,44 @@ void EngineTest::survivesMutatedMessages()
         Peer receiver;
         receive(receiver, input);
         QCOMPARE(receiver.reports.count("complete") + receiver.reports.count("failed"), 1);
+        QVERIFY(receiver.reports.last() == "complete" || receiver.reports.last() == "failed");
+        // A run that completes has every file it began whole.
+        for (const QString &report : receiver.reports) {
+            const QStringList request = report.split(' ');
+            if (receiver.reports.last() == "complete" && request.size() >= 2 && !report.contains('+'))
+                QVERIFY2(QFileInfo(path(request[0].section('\\', -1))).size() >= request[1].toLongLong(),
+                         qPrintable(report));
+        }
+
         Peer sender;
         sender.input = input;
         const bool complete = send(sender, {"source"});
         QCOMPARE(sender.reports.last(), complete ? "complete" : "failed");
+        // Whatever it is told, it sends only pieces of the file, numbered from its header on.
+        const quint32 first = sender.heard.value(0).fields[1];
+        for (const Message &message : sender.heard) {
+            if (message.type == DataBlock) {
+                QVERIFY(message.payload.size() <= 1024 && content.contains(message.payload));
+                QVERIFY(message.fields[0] - first < quint32(content.size()));
+            }
+        }
     }
+}
+
+void EngineTest::fileCrcReadsOnAfterShortReads()
+{
+    // As a pipe or a slow disk may, it gives fewer bytes than were asked for.
+    struct Trickle : QBuffer {
+        qint64 readData(char *data, qint64 most) override { return QBuffer::readData(data, qMin<qint64>(most, 1000)); }
+    } file;
+    const QByteArray bytes = randomBytes(200000, 5);
+    file.setData(bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray start = bytes.left(150000);
+    const quint32 expected = ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(start.constData()), start.size()));
+
+    QCOMPARE(jamCrcOfFile(file, 150000), expected);
+    QCOMPARE(jamCrcOfFile(file, 200001), std::nullopt);
 }
 
 WORKBENCH_TEST_MAIN(EngineTest)
