@@ -12,9 +12,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtEndian>
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -33,18 +31,6 @@ constexpr int smallestFittedSpan = 16384;
 QRectF toExtent(const std::optional<QRectF> &corners)
 {
     return corners ? QRectF(corners->bottomLeft(), corners->topRight()) : QRectF();
-}
-
-void copyBitmap(const mapkit::Bitmap &bitmap, QImage &image)
-{
-    const int width = std::min(bitmap.width, image.width());
-    for (int y = 0; y < std::min(bitmap.height, image.height()); ++y) {
-        const uchar *source = bitmap.pixels + qsizetype(y) * bitmap.bytesPerRow;
-        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
-        // Alpha moves from the low byte to the top one.
-        for (int x = 0; x < width; ++x)
-            target[x] = std::rotr(qFromLittleEndian<quint32>(source + x * sizeof(quint32)), 8);
-    }
 }
 
 bool isAt(const AddressSummary &summary, const QPointF &position)
@@ -85,7 +71,6 @@ struct OfflineMapView::Private {
     QPointF lockCentre;
     QPoint lastMousePosition;
 
-    QImage image;
     MapDecorations decorations;
     InformationMessageBox *informationBox = nullptr;
 };
@@ -116,7 +101,6 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
     if (!d->framework)
         return;
     d->pins.emplace(*d->framework);
-    d->image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
 
     zoomBy(startingZoom);
     const QPointF stored = geoshelf::startingPoint().position;
@@ -463,10 +447,7 @@ void OfflineMapView::paintEvent(QPaintEvent *)
 {
     using Motion = mapkit::Framework::Motion;
     QPainter painter(this);
-    if (const auto bitmap = d->framework->bitmap(d->dragging ? Motion::Panning : Motion::AtRest)) {
-        copyBitmap(*bitmap, d->image);
-        painter.drawImage(0, 0, d->image);
-    }
+    d->framework->paint(painter, d->dragging ? Motion::Panning : Motion::AtRest);
 
     const QPointF currentPin = pinPosition(d->devicePins.value(d->currentDeviceId), DisplayPixels);
     if (d->interactive && !currentPin.isNull())
@@ -482,7 +463,6 @@ void OfflineMapView::resizeEvent(QResizeEvent *event)
     if (event->size().isEmpty())
         return;
     d->view().resize(event->size() + overscan);
-    d->image = QImage(event->size(), QImage::Format_ARGB32_Premultiplied);
 }
 
 void OfflineMapView::mousePressEvent(QMouseEvent *event)
