@@ -23,6 +23,8 @@ using FeaturesByLayer = std::map<std::string, std::vector<mapnik::feature_ptr>>;
 constexpr QSize smallestCanvas(16, 16);
 /// Around a symbol's point; enough for a label of a few lines.
 constexpr QRect symbolCanvas(-200, -100, 400, 200);
+/// Enough for a pin and a label of one line.
+constexpr QRect smallSymbolCanvas(-128, -48, 256, 96);
 
 mapnik::value_unicode_string toMapnik(const QString &text)
 {
@@ -107,6 +109,7 @@ QRect visibleBounds(const QImage &image, const QRect &part)
 struct Renderer::Private {
     QImage draw(const FeaturesByLayer &features, const Viewport &view, const mapnik::color &ground,
                 QImage::Format format);
+    std::vector<QImage> drawSymbols(const QString &layer, const std::vector<Attributes> &each, const QRect &cellCanvas);
 
     mapnik::Map map;
     mapnik::color background;
@@ -188,6 +191,29 @@ QImage Renderer::drawSymbol(const QString &layer, const Attributes &attributes)
 
 std::vector<QImage> Renderer::drawSymbols(const QString &layer, const std::vector<Attributes> &each)
 {
+    // Most symbols are small: they are drawn in small cells first, and those that reach a cell's edge again alone.
+    std::vector<QImage> symbols = d->drawSymbols(layer, each, smallSymbolCanvas);
+    std::vector<Attributes> large;
+    for (std::size_t index = 0; index < each.size(); ++index) {
+        const QRect bounds(symbols[index].offset(), symbols[index].size());
+        if (!symbols[index].isNull() && !smallSymbolCanvas.adjusted(1, 1, -1, -1).contains(bounds))
+            large.push_back(each[index]);
+    }
+    if (large.empty())
+        return symbols;
+    std::vector<QImage> redrawn = d->drawSymbols(layer, large, symbolCanvas);
+    auto next = redrawn.begin();
+    for (std::size_t index = 0; index < each.size(); ++index) {
+        const QRect bounds(symbols[index].offset(), symbols[index].size());
+        if (!symbols[index].isNull() && !smallSymbolCanvas.adjusted(1, 1, -1, -1).contains(bounds))
+            symbols[index] = std::move(*next++);
+    }
+    return symbols;
+}
+
+std::vector<QImage> Renderer::Private::drawSymbols(const QString &layer, const std::vector<Attributes> &each,
+                                                   const QRect &cellCanvas)
+{
     // One pass of the sheet costs much more than one more point in it, so the points share a canvas, each in a cell
     // of its own.
     constexpr int columns = 8;
@@ -198,13 +224,13 @@ std::vector<QImage> Renderer::drawSymbols(const QString &layer, const std::vecto
     for (std::size_t first = 0; first < each.size(); first += columns * rowsPerPass) {
         const std::size_t count = std::min(each.size() - first, std::size_t(columns * rowsPerPass));
         const int rows = int((count + columns - 1) / columns);
-        const QSize canvasSize(symbolCanvas.width() * int(std::min(count, std::size_t(columns))),
-                               symbolCanvas.height() * rows);
+        const QSize canvasSize(cellCanvas.width() * int(std::min(count, std::size_t(columns))),
+                               cellCanvas.height() * rows);
         Viewport view;
         view.resize(canvasSize);
-        const auto cellOf = [](std::size_t index) {
-            return symbolCanvas.translated(-symbolCanvas.topLeft())
-                .translated(symbolCanvas.width() * int(index % columns), symbolCanvas.height() * int(index / columns));
+        const auto cellOf = [&](std::size_t index) {
+            return cellCanvas.translated(-cellCanvas.topLeft())
+                .translated(cellCanvas.width() * int(index % columns), cellCanvas.height() * int(index / columns));
         };
 
         std::vector<mapnik::feature_ptr> features;
@@ -215,13 +241,13 @@ std::vector<QImage> Renderer::drawSymbols(const QString &layer, const std::vecto
                 const std::string name = attribute.key().isEmpty() ? "name" : attribute.key().toStdString();
                 drawn->put_new(name, toMapnik(attribute.value()));
             }
-            const QPointF point = view.toMap(cellOf(index).topLeft() - symbolCanvas.topLeft());
+            const QPointF point = view.toMap(cellOf(index).topLeft() - cellCanvas.topLeft());
             drawn->set_geometry(mapnik::geometry::point<double>(point.x(), point.y()));
             features.push_back(std::move(drawn));
         }
 
         const mapnik::color clear(0, 0, 0, 0);
-        const QImage canvas = d->draw({{layer.toStdString(), features}}, view, clear, QImage::Format_RGBA8888);
+        const QImage canvas = draw({{layer.toStdString(), features}}, view, clear, QImage::Format_RGBA8888);
         for (std::size_t index = 0; index < count; ++index) {
             const QRect cell = cellOf(index);
             const QRect bounds = canvas.isNull() ? QRect() : visibleBounds(canvas, cell);
@@ -230,7 +256,7 @@ std::vector<QImage> Renderer::drawSymbols(const QString &layer, const std::vecto
                 continue;
             }
             QImage symbol = canvas.copy(bounds).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            symbol.setOffset(symbolCanvas.topLeft() + bounds.topLeft() - cell.topLeft());
+            symbol.setOffset(cellCanvas.topLeft() + bounds.topLeft() - cell.topLeft());
             symbols.push_back(std::move(symbol));
         }
     }
