@@ -13,9 +13,10 @@ namespace mapkit {
 
 /// In pixels: how far from its line or point anything is drawn. Half of the widest road at the closest scale.
 constexpr int strokeReach = 32;
-/// In pixels: how much of the map is kept around the view on every side, and drawn ahead of a drag, so that most
-/// steps of a drag only paint what is kept.
-constexpr int keptMargin = 32;
+/// In pixels: how much of the map is kept around the view on every side, and how much of it is drawn ahead of a drag,
+/// so that most steps of a drag only paint what is kept.
+constexpr int keptMargin = 64;
+constexpr int drawnAhead = 32;
 constexpr char creditLayer[] = "credit";
 
 namespace {
@@ -117,12 +118,16 @@ bool Canvas::updateMap(const Viewport &view, bool mayShift)
     m_corner = *corner;
     if (!m_map.rect().contains(QRect(m_corner, view.size())))
         moveMap(view);
-    if (m_drawn.contains(QRect(m_corner, view.size())))
-        return true;
     // Ahead of the drag too, so that the next steps find their map drawn.
     const QRect wanted = QRect(m_corner, view.size())
-                             .adjusted(motion.x() < 0 ? -keptMargin : 0, motion.y() < 0 ? -keptMargin : 0,
-                                       motion.x() > 0 ? keptMargin : 0, motion.y() > 0 ? keptMargin : 0);
+                             .adjusted(motion.x() < 0 ? -drawnAhead : 0, motion.y() < 0 ? -drawnAhead : 0,
+                                       motion.x() > 0 ? drawnAhead : 0, motion.y() > 0 ? drawnAhead : 0);
+    if (m_drawn.contains(QRect(m_corner, view.size()))) {
+        // A step that draws nothing moves the kept picture if the next step would have to, so that none does both.
+        if (!m_map.rect().contains(wanted.translated(motion)))
+            moveMap(view);
+        return true;
+    }
     return drawMissing(wanted & m_map.rect());
 }
 
@@ -156,8 +161,26 @@ void Canvas::moveMap(const Viewport &view)
 
 bool Canvas::drawMissing(const QRect &wanted)
 {
-    const QRect drawn = m_drawn.isEmpty() ? wanted : m_drawn | wanted;
-    for (const QRect &strip : QRegion(drawn) - m_drawn) {
+    // What is drawn stays one rectangle. Of the earlier one, the part that leaves the least to draw is kept: all of
+    // it, or only its columns or rows that the wanted one spans.
+    const auto missing = [&wanted](const QRect &kept) {
+        return QRegion(kept.isEmpty() ? wanted : kept | wanted) - kept;
+    };
+    const auto area = [](const QRegion &region) {
+        int pixels = 0;
+        for (const QRect &rect : region)
+            pixels += rect.width() * rect.height();
+        return pixels;
+    };
+    const QRect columns(QPoint(wanted.left(), m_drawn.top()), QPoint(wanted.right(), m_drawn.bottom()));
+    const QRect rows(QPoint(m_drawn.left(), wanted.top()), QPoint(m_drawn.right(), wanted.bottom()));
+    QRect kept = m_drawn;
+    for (const QRect &part : {m_drawn & columns, m_drawn & rows}) {
+        if (area(missing(part)) < area(missing(kept)))
+            kept = part;
+    }
+    m_drawn = kept;
+    for (const QRect &strip : missing(kept)) {
         const QImage picture = drawMap(m_mapView.part(strip), Lettering::Without);
         if (picture.isNull()) {
             m_map = {};
@@ -166,7 +189,7 @@ bool Canvas::drawMissing(const QRect &wanted)
         copyPixels(m_map, picture, strip.topLeft());
         drawObjects(strip);
     }
-    m_drawn = drawn;
+    m_drawn = kept.isEmpty() ? wanted : kept | wanted;
     return true;
 }
 
