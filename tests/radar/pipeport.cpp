@@ -57,3 +57,22 @@ bool PipePort::read(char *buffer, quint32 count, quint32 *received, quint16 time
     m_readPosition += int(*received);
     return *received < count;
 }
+
+bool PipePort::readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout)
+{
+    std::unique_lock lock(m_mutex);
+    const auto available = [this] { return quint32(m_input.size() - m_readPosition); };
+    if (available() == 0 && timeout > 0)
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeout), [&] { return available() > 0 || m_aborted; });
+
+    *received = qMin(capacity, available());
+    std::copy_n(m_input.constData() + m_readPosition, *received, buffer);
+    m_readPosition += int(*received);
+    return *received == 0;
+}
+
+void PipePort::unread(const char *bytes, quint32 length)
+{
+    const std::lock_guard lock(m_mutex);
+    m_input.insert(m_readPosition, bytes, int(length));
+}

@@ -26,6 +26,8 @@ public:
     bool write(const char *bytes, quint32 length) override;
     bool flush() override;
     bool read(char *buffer, quint32 count, quint32 *received, quint16 timeout) override;
+    bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout) override;
+    void unread(const char *bytes, quint32 length) override;
 
 private:
     const std::function<void(const QByteArray &)> m_output;

@@ -211,6 +211,7 @@ private slots:
     void init() { transferTimeouts = {}; }
     void portWritesInPieces();
     void portReadsWithinItsBudget();
+    void portOnAnotherThreadIsHandedTheBytes();
     void exchangesACommand();
     void progressDialogShowsShareAndRate();
     void progressComesInFewUpdates();
@@ -276,6 +277,46 @@ void TransferTest::portReadsWithinItsBudget()
     QVERIFY(!port.isAborted());
     channel.close();
     QVERIFY(port.isAborted());
+}
+
+void TransferTest::portOnAnotherThreadIsHandedTheBytes()
+{
+    BareChannel channel;
+    channel.receive("ab");
+    QStringList got;
+    std::atomic<CommsChannelSerialPort *> reading = nullptr;
+    QSemaphore fed;
+    std::atomic<int> reads = 0;
+    // The thread runs no event loop: the bytes must come to it all the same.
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        CommsChannelSerialPort port(&channel);
+        char buffer[8];
+        quint32 received = 0;
+        const auto take = [&](bool timedOut) {
+            got << QByteArray(buffer, int(received)) + (timedOut ? "!" : "");
+            ++reads;
+        };
+        take(port.readSome(buffer, sizeof buffer, &received, patience));
+        port.unread("b", 1);
+        reading = &port;
+        fed.acquire();
+        take(port.read(buffer, 4, &received, patience));
+        take(port.readSome(buffer, sizeof buffer, &received, patience));
+    }));
+    reader->start();
+
+    QTRY_VERIFY(reading);
+    channel.receive("cde");
+    fed.release();
+    QTRY_COMPARE(reads, 2);
+    QVERIFY(!reading.load()->isAborted());
+    // Closing leaves a read waiting; only an abort ends it.
+    channel.close();
+    QVERIFY(reading.load()->isAborted());
+    reading.load()->abort();
+    QTRY_VERIFY_WITH_TIMEOUT(reads == 3, patience / 2);
+    reader->wait();
+    QCOMPARE(got, QStringList({"ab", "bcde", "!"}));
 }
 
 void TransferTest::exchangesACommand()
