@@ -89,6 +89,20 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
         return *received == 0;
     }
 
+    bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout) override
+    {
+        if (piece == 0)
+            return SerialPort::readSome(buffer, capacity, received, timeout);
+        *received = quint32(std::min<qint64>({capacity, piece, input.size() - position}));
+        std::copy_n(input.constData() + position, *received, buffer);
+        position += int(*received);
+        if (*received == 0 && timeout > 0 && !patient)
+            abort();
+        return *received == 0;
+    }
+
+    void unread(const char *bytes, quint32 length) override { input.insert(position, bytes, int(length)); }
+
     void fileTransferRequest(const QString &name, quint32 size, bool resumed) override
     {
         reports << QString("%1 %2%3").arg(name.section('/', -1)).arg(size).arg(resumed ? " resumed" : "");
@@ -100,6 +114,8 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
 
     QByteArray input;
     int position = 0;
+    /// What readSome() gives at most; with 0 it gives a byte at a time.
+    int piece = 0;
     std::function<Messages(const Message &)> answer;
     bool patient = false;
     bool aborted = false;
@@ -109,6 +125,36 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
     QString letters;
     QStringList reports;
 };
+
+/// The events of a stream, one byte at a time as the protocol tells them: each message, and "cancel" for the run of
+/// cancel bytes that ends it all. A run is counted from the last message on.
+QByteArrayList plainlyCollected(const QByteArray &stream)
+{
+    QByteArrayList events;
+    QByteArray stored;
+    bool literal = false;
+    int run = 0;
+    for (const char byte : stream) {
+        run = byte == 3 ? run + 1 : 0;
+        if (run == 8)
+            return events << "cancel";
+        if (!literal && (byte == 1 || byte == 2)) {
+            literal = byte == 2;
+            if (byte == 1)
+                stored.clear();
+            continue;
+        }
+        literal = false;
+        stored += byte;
+        if (stored.size() >= 12 && quint32(stored.size()) >= qFromLittleEndian<quint32>(stored.constData() + 8)) {
+            events << std::exchange(stored, {});
+            run = 0;
+        } else if (stored.size() == 2074) {
+            stored.clear();
+        }
+    }
+    return events;
+}
 
 /// What a receiver without any copy answers.
 Messages willingReceiver(const Message &message)
@@ -166,6 +212,9 @@ private slots:
     void senderNeverSendsAFileShort();
     void survivesMutatedMessages();
     void fileCrcReadsOnAfterShortReads();
+    void collectsFramesInBulk();
+    void readsTheSameInAnyPieces();
+    void whatFollowsARunStaysInThePort();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -655,6 +704,90 @@ void EngineTest::fileCrcReadsOnAfterShortReads()
 
     QCOMPARE(jamCrcOfFile(file, 150000), expected);
     QCOMPARE(jamCrcOfFile(file, 200001), std::nullopt);
+}
+
+void EngineTest::collectsFramesInBulk()
+{
+    using Collected = Parcelo::FrameCollector::Collected;
+    const auto stuffy = [](QRandomGenerator &random) {
+        QByteArray bytes;
+        while (bytes.size() < random.bounded(1100))
+            bytes += QByteArray(1 + random.bounded(6), char(1 + random.bounded(3))) + char(random.bounded(256));
+        return bytes;
+    };
+    for (quint32 seed = 0; seed < 300; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray stream;
+        while (stream.size() < 20000) {
+            const QByteArray message = sealed(QByteArray(12, '\0') + stuffy(random)).mid(1);
+            const QByteArray forms[] = {'\1' + message, '\1' + message.left(random.bounded(message.size())),
+                                        QByteArray(1 + random.bounded(4), 3), randomBytes(random.bounded(50), seed),
+                                        '\1' + randomBytes(2100 + random.bounded(100), seed)};
+            stream += forms[random.bounded(5)];
+        }
+
+        QByteArrayList events;
+        Parcelo::FrameCollector collector;
+        for (int start = 0, piece = 0; start < stream.size() && !events.endsWith("cancel"); start += piece) {
+            piece = qMin(1 + random.bounded(3000), int(stream.size()) - start);
+            for (int taken = 0, at = start; at < start + piece; at += taken) {
+                const Collected collected = collector.collect(stream.constData() + at, start + piece - at, &taken);
+                if (collected == Collected::CancelRun)
+                    events << "cancel";
+                if (collected == Collected::CancelRun)
+                    break;
+                if (collected == Collected::Message) {
+                    events << collector.takeMessage();
+                    collector.restartCancelRun();
+                }
+            }
+        }
+        QCOMPARE(events, plainlyCollected(stream));
+    }
+}
+
+void EngineTest::readsTheSameInAnyPieces()
+{
+    // Data that needs every kind of stuffing, in frames among noise, torn frames and runs of cancel bytes.
+    const QByteArray data = QByteArray("\1\2\3\3\3\3\3\3\3\0\3\3\3\3x\3\3\3\3").repeated(150);
+    Messages messages = {{FileHeader, {quint32(data.size()), firstBlock, 1024}, "log"}};
+    for (quint32 index = 0; index * 1024 < quint32(data.size()); ++index)
+        messages.append({DataBlock, {firstBlock + index, index}, data.mid(int(index * 1024), 1024)});
+    messages.append(end);
+
+    for (quint32 seed = 0; seed < 20; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray input;
+        for (const Message &message : messages) {
+            const QByteArray frame = framed({message});
+            const QByteArray forms[] = {frame, frame, frame.left(random.bounded(frame.size())),
+                                        randomBytes(random.bounded(100), seed), QByteArray(1 + random.bounded(8), 3)};
+            input += forms[random.bounded(5)] + frame;
+        }
+
+        QString byteByByte;
+        for (const int piece : {0, 2, 13, 1000, 65536}) {
+            m_folder.emplace();
+            Peer peer;
+            peer.piece = piece;
+            receive(peer, input);
+            const QString seen = peer.letters + ' ' + peer.reports.join(',') + ' ' + readFile(path("log")).toHex();
+            if (piece == 0)
+                byteByByte = seen;
+            else
+                QCOMPARE(seen, byteByByte);
+        }
+    }
+}
+
+void EngineTest::whatFollowsARunStaysInThePort()
+{
+    for (const QByteArray &ending : {framed({end}), QByteArray(8, 3)}) {
+        Peer peer;
+        peer.piece = 65536;
+        receive(peer, framed({header(0)}) + ending + "GETLOGS\r\n");
+        QCOMPARE(peer.input.mid(peer.position), "GETLOGS\r\n");
+    }
 }
 
 WORKBENCH_TEST_MAIN(EngineTest)

@@ -6,6 +6,7 @@
 #include "vornkit/core/link/vorncommschannel.h"
 #include "vornkit/transfer/engine/commandexchange.h"
 #include "vornkit/transfer/engine/commschannelserialport.h"
+#include "vornkit/transfer/engine/parcelocallbacks.h"
 #include "vornkit/transfer/engine/transfertimeouts.h"
 #include "vornkit/transfer/files/datadownload.h"
 #include "vornkit/transfer/files/dataupload.h"
@@ -14,6 +15,7 @@
 #include "vornkit/transfer/files/filetransferdialog.h"
 #include "vornkit/transfer/files/logrange.h"
 #include "vornkit/transfer/files/runtransfer.h"
+#include "vornkit/transfer/files/transferworker.h"
 #include "vornkit/transfer/files/uploader.h"
 
 #include <QDateEdit>
@@ -215,6 +217,31 @@ private:
     QTimer m_timer;
 };
 
+/// Reports a burst of blocks, far faster than anyone can read them, once the progress dialog is up.
+class BurstWorker : public TransferWorker
+{
+public:
+    static constexpr quint32 blocks = 100000;
+    static constexpr quint32 blockSize = 1024;
+
+    explicit BurstWorker(ICommsChannel *channel)
+        : TransferWorker(channel, nullptr)
+    {}
+
+    QSemaphore dialogShown;
+
+private:
+    void transfer(ParceloEngine &, ParceloTransferUpdater &updater, CommsChannelSerialPort &) override
+    {
+        dialogShown.acquire();
+        // Twice the size that comes, so that the bar's share is not the 100 that the end shows anyway.
+        updater.fileTransferRequest("burst", 2 * blocks * blockSize, false);
+        for (quint32 block = 1; block <= blocks; ++block)
+            updater.fileTransferUpdate(block * blockSize, blockSize);
+        updater.transferComplete();
+    }
+};
+
 void chooseDates(QDialog *dialog, QDate from, QDate to)
 {
     dialog->findChild<QRadioButton *>("dateRangeRadioButton")->click();
@@ -233,8 +260,10 @@ private slots:
     void init() { transferTimeouts = {}; }
     void portWritesInPieces();
     void portReadsWithinItsBudget();
+    void portOnAnotherThreadIsHandedTheBytes();
     void exchangesACommand();
     void progressDialogShowsShareAndRate();
+    void progressComesInFewUpdates();
     void periodsAreWholeDays_data();
     void periodsAreWholeDays();
     void selectionNeedsAFolderAndOrderedDates();
@@ -302,6 +331,46 @@ void TransferTest::portReadsWithinItsBudget()
     QVERIFY(port.isAborted());
 }
 
+void TransferTest::portOnAnotherThreadIsHandedTheBytes()
+{
+    BareChannel channel;
+    channel.receive("ab");
+    QStringList got;
+    std::atomic<CommsChannelSerialPort *> reading = nullptr;
+    QSemaphore fed;
+    std::atomic<int> reads = 0;
+    // The thread runs no event loop: the bytes must come to it all the same.
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        CommsChannelSerialPort port(&channel);
+        char buffer[8];
+        quint32 received = 0;
+        const auto take = [&](bool timedOut) {
+            got << QByteArray(buffer, int(received)) + (timedOut ? "!" : "");
+            ++reads;
+        };
+        take(port.readSome(buffer, sizeof buffer, &received, patience));
+        port.unread("b", 1);
+        reading = &port;
+        fed.acquire();
+        take(port.read(buffer, 4, &received, patience));
+        take(port.readSome(buffer, sizeof buffer, &received, patience));
+    }));
+    reader->start();
+
+    QTRY_VERIFY(reading);
+    channel.receive("cde");
+    fed.release();
+    QTRY_COMPARE(reads, 2);
+    QVERIFY(!reading.load()->isAborted());
+    // Closing leaves a read waiting; only an abort ends it.
+    channel.close();
+    QVERIFY(reading.load()->isAborted());
+    reading.load()->abort();
+    QTRY_VERIFY_WITH_TIMEOUT(reads == 3, patience / 2);
+    reader->wait();
+    QCOMPARE(got, QStringList({"ab", "bcde", "!"}));
+}
+
 void TransferTest::exchangesACommand()
 {
     transferTimeouts.exchange = 100ms;
@@ -349,6 +418,41 @@ void TransferTest::progressDialogShowsShareAndRate()
     dialog.transferFailed();
     QCOMPARE(bar->value(), 100);
     QCOMPARE(rejected.size(), 1);
+}
+
+void TransferTest::progressComesInFewUpdates()
+{
+    BareChannel channel;
+    BurstWorker worker(&channel);
+    const QSignalSpy updates(&worker, &TransferWorker::fileTransferUpdate);
+    int textChanges = 0;
+    QString shownBytes;
+    int shownShare = -1;
+    const DialogUser<FileTransferDialog> user([&](FileTransferDialog *dialog) {
+        auto *bytesEdit = dialog->findChild<QLineEdit *>("bytesReceivedEdit");
+        const auto *bar = dialog->findChild<QProgressBar *>();
+        connect(bytesEdit, &QLineEdit::textChanged, this, [&] { ++textChanges; });
+        // Connected after the dialog, so that it sees what the dialog made of each update.
+        connect(&worker, &TransferWorker::fileTransferUpdate, dialog, [&, bytesEdit, bar] {
+            shownBytes = bytesEdit->text();
+            shownShare = bar->value();
+        });
+        worker.dialogShown.release();
+    });
+
+    QVERIFY(runTransfer(worker).complete);
+    QVERIFY(!updates.isEmpty());
+    // Twenty a second would need five seconds for so many; unmerged there would be a hundred thousand.
+    QVERIFY2(updates.size() < 100, qPrintable(QString::number(updates.size())));
+    QVERIFY(textChanges <= updates.size());
+    constexpr quint32 total = BurstWorker::blocks * BurstWorker::blockSize;
+    quint64 counted = 0;
+    for (const QVariantList &update : updates)
+        counted += update[1].toUInt();
+    QCOMPARE(counted, total);
+    QCOMPARE(updates.last()[0].toUInt(), total);
+    QCOMPARE(shownBytes, QString("%1 bytes").arg(total));
+    QCOMPARE(shownShare, 50);
 }
 
 void TransferTest::periodsAreWholeDays_data()
