@@ -17,6 +17,8 @@ private slots:
     void takesTheExtentFromTheHeader();
     void failedMakemapLeavesTheEarlierMap_data();
     void failedMakemapLeavesTheEarlierMap();
+    void drawsTheSeaAndAreasThatTheEdgeCuts_data();
+    void drawsTheSeaAndAreasThatTheEdgeCuts();
     void findsAddresses_data();
     void findsAddresses();
     void tellsTheAddressAtAPoint();
@@ -32,6 +34,7 @@ private:
 
     QTemporaryDir m_folder;
     std::shared_ptr<MapData> m_edgeCases;
+    std::shared_ptr<MapData> m_coast;
 };
 
 static QImage picture(Framework &framework, Motion motion)
@@ -71,6 +74,11 @@ void MapkitTest::initTestCase()
     QVERIFY(run.output.contains("100 %"));
     m_edgeCases = MapData::open(map);
     QVERIFY(m_edgeCases);
+
+    const QString coast = m_folder.filePath("coast.ctm1");
+    QCOMPARE(makemap(sourcePath("tests/map/coast.osm"), coast).exitCode, 0);
+    m_coast = MapData::open(coast);
+    QVERIFY(m_coast);
 }
 
 /// Comes first, because a font stays loaded for the rest of the process.
@@ -102,6 +110,7 @@ void MapkitTest::failedMakemapLeavesTheEarlierMap_data()
     QTest::newRow("cut short") << "in.osm" << readFile(sourcePath("examples/sampletown.osm")).chopped(2000);
     QTest::newRow("not PBF") << "in.osm.pbf" << QByteArray("Not found");
     QTest::newRow("nothing in it") << "in.osm" << QByteArray(R"(<osm version="0.6"/>)");
+    QTest::newRow("a relation twice") << "in.osm" << readFile(sourcePath("tests/map/repeatedrelation.osm"));
 }
 
 void MapkitTest::failedMakemapLeavesTheEarlierMap()
@@ -120,6 +129,42 @@ void MapkitTest::failedMakemapLeavesTheEarlierMap()
     }
     QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList{"earlier.ctm1"});
     QCOMPARE(readFile(output.filePath("earlier.ctm1")), "earlier");
+}
+
+/// The kinds of the areas that cover the point, as the map draws them from afar.
+static QStringList areasAt(MapData &map, const QPointF &degrees)
+{
+    const QPointF point = mercator::fromDegrees(degrees);
+    QStringList kinds;
+    const std::vector<Feature> features = map.features(map.extent(), 20, Lettering::Without).value();
+    for (const Feature &feature : features) {
+        const auto encloses = [&point](const QPolygonF &path) { return path.containsPoint(point, Qt::OddEvenFill); };
+        if (feature.shape == Shape::Area && std::ranges::count_if(feature.paths, encloses) % 2 == 1)
+            kinds.append(feature.kind);
+    }
+    return kinds;
+}
+
+void MapkitTest::drawsTheSeaAndAreasThatTheEdgeCuts_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("sea off the coast") << QPointF(10.05, 50.03) << QStringList{"sea"};
+    QTest::newRow("sea by the edge") << QPointF(10.199, 50.001) << QStringList{"sea"};
+    QTest::newRow("island") << QPointF(10.1, 50.02) << QStringList();
+    QTest::newRow("land") << QPointF(10.15, 50.08) << QStringList();
+    QTest::newRow("beside a coastline the wrong way round") << QPointF(10.1005, 50.097) << QStringList();
+    QTest::newRow("wood") << QPointF(10.02, 50.08) << QStringList{"forest"};
+    QTest::newRow("wood in the corner of the box") << QPointF(10.005, 50.095) << QStringList{"forest"};
+    QTest::newRow("lake without one of its ways") << QPointF(10.19, 50.08) << QStringList{"water"};
+}
+
+void MapkitTest::drawsTheSeaAndAreasThatTheEdgeCuts()
+{
+    QFETCH(QPointF, point);
+    QFETCH(QStringList, kinds);
+    QCOMPARE(areasAt(*m_coast, point), kinds);
+    QCOMPARE(areasAt(*m_edgeCases, {10.12, 50.01}), QStringList());
 }
 
 void MapkitTest::findsAddresses_data()

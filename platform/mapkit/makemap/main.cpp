@@ -1,6 +1,7 @@
 // makemap IN OUT: turns an OpenStreetMap extract into a map file.
 
 #include "addresswriter.h"
+#include "boxedges.h"
 #include "extract.h"
 #include "featurewriter.h"
 
@@ -29,11 +30,19 @@ static void writeMap(const QString &extract, const QString &fileName)
     FeatureWriter features(database);
     AddressWriter addresses(database);
 
+    QVector<QPolygonF> coastlines;
     const auto take = [&](const Element &element) {
         features.add(element);
         addresses.add(element);
+        if (element.shape == Shape::Line && element.tags.value("natural") == "coastline")
+            coastlines += element.parts.first();
     };
     const QRectF extent = readExtract(extract, take, showProgress);
+    // The sea has no outline of its own: the coastlines and the edge of the extract make it.
+    if (extent.isValid()) {
+        for (const QVector<QPolygonF> &sea : seaWithin(coastlines, BoxEdge(extent)))
+            features.add({Shape::Area, Tags{{"natural", "sea"}}, {sea}});
+    }
     features.finish();
     if (features.count() == 0)
         throw std::runtime_error("the extract holds nothing to draw");

@@ -31,9 +31,10 @@ static std::map<Layer, std::vector<TagRule>> makeRules()
         {"waterway", {"stream", "ditch", "drain"}, "stream", QuarterBand},
         {"waterway", {"canal"}, "canal", DistrictBand},
         {"waterway", {"river"}, "river", RegionBand},
-        {"natural", {"coastline"}, "coast", CountryBand},
     };
     rules[Layer::Water] = {
+        {"natural", {"sea"}, "sea", CountryBand},
+        {"leisure", {"swimming_pool"}, "pool", StreetBand},
         {"natural", {"water"}, "water", CountryBand},
         {"waterway", {"riverbank"}, "water", CountryBand},
         {"landuse", {"reservoir", "basin"}, "water", CountryBand},
