@@ -51,7 +51,7 @@ struct MapData::Private {
     {
         const QString sql = R"(
             SELECT layer, shape, rank, kind, name, paths FROM %1 JOIN features USING (id)
-            WHERE east >= ? AND west <= ? AND north >= ? AND south <= ? AND layer BETWEEN 0 AND ? ORDER BY rank, id)";
+            WHERE east >= ? AND west <= ? AND north >= ? AND south <= ? AND (? >> layer) & 1 ORDER BY rank, id)";
         for (int band = 0; band < format::bandCount; ++band)
             bandQueries.emplace_back(database, sql.arg(format::bandTable(band)));
     }
@@ -80,11 +80,16 @@ QRectF MapData::extent() const
 
 std::optional<std::vector<Feature>> MapData::features(const QRectF &box, double scale, Lettering lettering)
 {
-    const int layerCount = lettering == Lettering::With ? layerNames.size() : int(Layer::Places);
+    // A bit for each layer wanted; a layer that this kit does not know finds no bit.
+    qint64 layers = 0;
+    for (int layer = 0; layer < int(layerNames.size()); ++layer) {
+        if (lettering == Lettering::With || !isLettering(Layer(layer)))
+            layers |= qint64(1) << layer;
+    }
     sqlite::Statement &query = d->bandQueries[format::bandAt(scale)];
     return attempt([&] {
         std::vector<Feature> features;
-        query.bind({box.left(), box.right(), box.top(), box.bottom(), layerCount - 1});
+        query.bind({box.left(), box.right(), box.top(), box.bottom(), layers});
         while (query.next()) {
             QVector<QPolygonF> paths = format::decodePaths(query.blob(5));
             if (!paths.isEmpty())

@@ -19,6 +19,7 @@ private slots:
     void failedMakemapLeavesTheEarlierMap();
     void drawsTheSeaAndAreasThatTheEdgeCuts_data();
     void drawsTheSeaAndAreasThatTheEdgeCuts();
+    void drawsBridgesOverRoadsAndOneWayArrows();
     void findsAddresses_data();
     void findsAddresses();
     void tellsTheAddressAtAPoint();
@@ -165,6 +166,34 @@ void MapkitTest::drawsTheSeaAndAreasThatTheEdgeCuts()
     QFETCH(QStringList, kinds);
     QCOMPARE(areasAt(*m_coast, point), kinds);
     QCOMPARE(areasAt(*m_edgeCases, {10.12, 50.01}), QStringList());
+}
+
+void MapkitTest::drawsBridgesOverRoadsAndOneWayArrows()
+{
+    const std::vector<Feature> features = m_coast->features(m_coast->extent(), 1, Lettering::With).value();
+    const auto lineIn = [&features](Layer layer) {
+        QList<QPolygonF> lines;
+        for (const Feature &feature : features) {
+            if (feature.layer == layer && feature.shape == Shape::Line)
+                lines.append(feature.paths.first());
+        }
+        return lines;
+    };
+    const auto at = [](double longitude, double latitude) { return mercator::fromDegrees({longitude, latitude}); };
+    const auto near = [](const QPointF &one, const QPointF &other) { return QLineF(one, other).length() < 1; };
+
+    const QList<QPolygonF> bridges = lineIn(Layer::Bridges);
+    QCOMPARE(bridges.size(), 1);
+    QVERIFY(near(bridges.first().first(), at(10.1, 50.08)));
+    const QList<QPolygonF> arrows = lineIn(Layer::OneWays);
+    QCOMPARE(arrows.size(), 1);
+    QVERIFY(near(arrows.first().first(), at(10.11, 50.085)));
+    QVERIFY(near(arrows.first().last(), at(10.1, 50.085)));
+    QCOMPARE(lineIn(Layer::Roads).size(), 2);
+
+    const auto lake = std::ranges::find(features, QString("Grenzsee"), &Feature::name);
+    QVERIFY(lake != features.end());
+    QCOMPARE(lake->layer, Layer::WaterNames);
 }
 
 void MapkitTest::findsAddresses_data()
