@@ -209,6 +209,11 @@ void MapkitTest::findsAddresses_data()
     const QString ring = "Ring-Allee 5, 4799 Søndervik";
     const QString oldRing = "Alte Ring-Allee 5, Søndervik";
     const QString pub = "Not \"Near\" O'Hara, Aubach an der Elde";
+    const QString harbor = "Harbor Street 8, 21201 Baltimore";
+    const QString pier = "Pier Street 8, 21202 Baltimore";
+    const QString mill = "Mill Road 23-25, EL1 2AB Aubach an der Elde";
+    const QString klenzehaus = "Klenzehaus, Klenzestraße 3, 4000-220 Aubach an der Elde";
+    const QString bakery = "Backstube, Klenzestraße 3, 4000-220 Aubach an der Elde";
 
     row("12 is not 12a", {{"street", "Gießerstraße"}, {"building", "12"}}, {house12});
     row("1 is not 12", {{"street", "Gießerstraße"}, {"building", "1"}}, {});
@@ -218,7 +223,16 @@ void MapkitTest::findsAddresses_data()
     row("town as in the address", {{"building", "12"}, {"city", "Aubach a.d.Elde"}}, {house12});
     row("wrong town", {{"building", "12"}, {"city", "Sondervik"}}, {});
     row("the exact street first", {{"street", "ring allee"}, {"building", "5"}}, {ring, oldRing});
-    row("postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4799"}}, {ring});
+    row("postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4799"}}, {ring, oldRing});
+    row("wrong postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4700"}}, {oldRing, ring});
+    row("contraction", {{"street", "Mill Rd"}, {"building", "23"}}, {mill});
+    row("number inside a range", {{"street", "mill road"}, {"building", "24"}}, {mill});
+    row("postcode without its space", {{"building", "24"}, {"postcode", "EL12AB"}}, {mill});
+    row("city with its region", {{"street", "Harbor St"}, {"building", "8"}, {"city", "Baltimore, MD"}}, {harbor});
+    row("ZIP+4", {{"building", "8"}, {"postcode", "21201-1234"}}, {harbor, pier});
+    row("postcode with a space", {{"building", "8"}, {"postcode", "212 01"}}, {harbor, pier});
+    row("compound written apart", {{"street", "Klenze Straße"}, {"building", "3"}}, {klenzehaus, bakery});
+    row("postcode without its dash", {{"building", "3"}, {"postcode", "4000220"}}, {klenzehaus, bakery});
     row("county by its outline", {{"building", "5"}, {"county", "Fenwold"}}, {oldRing, ring});
     row("wrong county", {{"building", "5"}, {"county", "Westwold"}}, {});
     row("country not in the extract", {{"building", "12"}, {"country", "Anywhere"}}, {house12});
