@@ -3,6 +3,8 @@
 #include "platform/mapkit/mercator.h"
 #include "platform/mapkit/sqlite.h"
 
+#include <signal.h>
+
 using namespace mapkit;
 using Motion = Framework::Motion;
 
@@ -20,6 +22,7 @@ private slots:
     void drawsTheSeaAndAreasThatTheEdgeCuts_data();
     void drawsTheSeaAndAreasThatTheEdgeCuts();
     void drawsBridgesOverRoadsAndOneWayArrows();
+    void leavesNoDraftBehind();
     void findsAddresses_data();
     void findsAddresses();
     void tellsTheAddressAtAPoint();
@@ -130,6 +133,44 @@ void MapkitTest::failedMakemapLeavesTheEarlierMap()
     }
     QCOMPARE(QDir(output.path()).entryList(QDir::Files), QStringList{"earlier.ctm1"});
     QCOMPARE(readFile(output.filePath("earlier.ctm1")), "earlier");
+}
+
+void MapkitTest::leavesNoDraftBehind()
+{
+    const QTemporaryDir folder;
+    // Large enough that makemap is still reading it when it is stopped.
+    QByteArray extract = R"(<osm version="0.6"><bounds minlat="50" minlon="10" maxlat="51" maxlon="11"/>)";
+    for (int i = 1; i <= 200'000; ++i)
+        extract += QString(R"(<node id="%1" lat="50.%2" lon="10.%2"><tag k="amenity" v="bench"/></node>)")
+                       .arg(i)
+                       .arg(i, 6, 10, QChar('0'))
+                       .toUtf8();
+    QVERIFY(writeFile(folder.filePath("in.osm"), extract + "</osm>"));
+
+    QProcess killed;
+    killed.start(buildPath("bin/makemap"), {folder.filePath("in.osm"), folder.filePath("map.ctm1")});
+    QVERIFY(killed.waitForReadyRead(-1));
+    ::kill(pid_t(killed.processId()), SIGSTOP);
+    const QStringList whileWriting = QDir(folder.path()).entryList(QDir::Files);
+    ::kill(pid_t(killed.processId()), SIGTERM);
+    ::kill(pid_t(killed.processId()), SIGCONT);
+    QVERIFY(killed.waitForFinished(-1));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(whileWriting.size(), 2);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"in.osm"});
+
+    // A run that was killed outright leaves its draft to the next.
+    QProcess gone;
+    gone.start("true", QStringList());
+    QVERIFY(gone.waitForStarted(-1));
+    const qint64 goneId = gone.processId();
+    QVERIFY(gone.waitForFinished(-1));
+    const QString oldDraft = folder.filePath(QString("map.ctm1.draft-%1").arg(goneId));
+    const QString liveDraft = folder.filePath(QString("map.ctm1.draft-%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(writeFile(oldDraft, "left over") && writeFile(liveDraft, "being written"));
+    QCOMPARE(makemap(sourcePath("tests/map/edgecases.osm"), folder.filePath("map.ctm1")).exitCode, 0);
+    QVERIFY(!QFile::exists(oldDraft));
+    QVERIFY(QFile::exists(liveDraft));
 }
 
 /// The kinds of the areas that cover the point, as the map draws them from afar.
