@@ -173,9 +173,9 @@ int main(int argc, char **argv)
     const std::vector<double> drag = dragSteps(*widget);
     const double region = wholeExtentRender(*widget, view);
     const double lookUp = search(*map, view, townBox);
-    const double hits = searchHits(*map, extract);
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
+    const double hits = searchHits(*map, extract);
 
     qInfo("A full render of %s takes %.1f ms.", places.empty() ? "the centre" : qPrintable(places.front().name), full);
     std::printf("map_drag_median %.3f\n", median(drag) / full);

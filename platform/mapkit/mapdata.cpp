@@ -117,12 +117,13 @@ QRectF MapData::extent() const
     return d->extent;
 }
 
-std::optional<std::vector<Feature>> MapData::features(const QRectF &box, double scale, Lettering lettering)
+std::optional<std::vector<Feature>> MapData::features(const QRectF &box, double scale, Lettering lettering,
+                                                      const std::function<bool(Layer)> &wanted)
 {
     // A bit for each layer wanted; a layer that this kit does not know finds no bit.
     qint64 layers = 0;
     for (int layer = 0; layer < int(layerNames.size()); ++layer) {
-        if (lettering == Lettering::With || !isLettering(Layer(layer)))
+        if ((lettering == Lettering::With || !isLettering(Layer(layer))) && (!wanted || wanted(Layer(layer))))
             layers |= qint64(1) << layer;
     }
     sqlite::Statement &query = d->bandQueries[format::bandAt(scale)];

@@ -25,7 +25,9 @@ public:
     QRectF extent() const;
     /// What shows within the box at that scale, in the order of drawing; where the file is damaged, what could be
     /// read before the damage.
-    std::optional<std::vector<Feature>> features(const QRectF &box, double scale, Lettering lettering);
+    /// Only the layers that `wanted` names are read, when it is given.
+    std::optional<std::vector<Feature>> features(const QRectF &box, double scale, Lettering lettering,
+                                                 const std::function<bool(Layer)> &wanted = {});
     /// The best match comes first.
     std::optional<QPolygonF> findAddress(const Address &address, int maxResults);
     std::optional<QString> addressAt(const QPointF &point);

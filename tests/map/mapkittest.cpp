@@ -8,6 +8,8 @@
 using namespace mapkit;
 using Motion = Framework::Motion;
 
+Q_DECLARE_METATYPE(Layer)
+
 /// The map kit and makemap, without the plug-in.
 class MapkitTest : public QObject
 {
@@ -22,6 +24,8 @@ private slots:
     void drawsTheSeaAndAreasThatTheEdgeCuts_data();
     void drawsTheSeaAndAreasThatTheEdgeCuts();
     void drawsBridgesOverRoadsAndOneWayArrows();
+    void showsEachLayerFromItsScale_data();
+    void showsEachLayerFromItsScale();
     void leavesNoDraftBehind();
     void findsAddresses_data();
     void findsAddresses();
@@ -235,6 +239,36 @@ void MapkitTest::drawsBridgesOverRoadsAndOneWayArrows()
     const auto lake = std::ranges::find(features, QString("Grenzsee"), &Feature::name);
     QVERIFY(lake != features.end());
     QCOMPARE(lake->layer, Layer::WaterNames);
+}
+
+void MapkitTest::showsEachLayerFromItsScale_data()
+{
+    QTest::addColumn<Layer>("layer");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("shown");
+    // In map units per pixel: zoom level 15 of the common web maps is 4.8, level 17 is 1.2.
+    QTest::newRow("buildings in a district") << Layer::Buildings << 4.8 << true;
+    QTest::newRow("no buildings in a region") << Layer::Buildings << 10.0 << false;
+    QTest::newRow("house numbers in a street") << Layer::HouseNumbers << 0.8 << true;
+    QTest::newRow("no house numbers in a quarter") << Layer::HouseNumbers << 2.0 << false;
+    QTest::newRow("one-way arrows in a street") << Layer::OneWays << 1.5 << true;
+    QTest::newRow("no one-way arrows in a quarter") << Layer::OneWays << 2.5 << false;
+    QTest::newRow("water from afar") << Layer::Water << 300.0 << true;
+}
+
+void MapkitTest::showsEachLayerFromItsScale()
+{
+    QFETCH(Layer, layer);
+    QFETCH(double, scale);
+    QFETCH(bool, shown);
+    const auto engine = Engine::create(mapResource("font/DejaVuSans.ttf"));
+    const auto renderer = Renderer::create(*engine, mapResource("style/osm-style.mod2.xml"));
+    QCOMPARE(renderer->showsLayerAt(layer, scale), shown);
+    // What the sheet does not draw is not read either.
+    const auto features = m_coast->features(m_coast->extent(), scale, Lettering::With,
+                                            [&](Layer wanted) { return renderer->showsLayerAt(wanted, scale); });
+    QVERIFY(std::ranges::none_of(
+        features.value(), [&](const Feature &feature) { return !renderer->showsLayerAt(feature.layer, scale); }));
 }
 
 void MapkitTest::findsAddresses_data()

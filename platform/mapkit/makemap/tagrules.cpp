@@ -37,13 +37,13 @@ static std::map<Layer, std::vector<TagRule>> makeRules()
     };
     rules[Layer::Water] = {
         {"natural", {"sea"}, "sea", CountryBand},
+        {"man_made", {"pier", "breakwater", "groyne"}, "pier", TownBand},
         {"leisure", {"swimming_pool"}, "pool", StreetBand},
         {"natural", {"water"}, "water", CountryBand},
         {"waterway", {"riverbank"}, "water", CountryBand},
         {"landuse", {"reservoir", "basin"}, "water", CountryBand},
     };
     rules[Layer::Buildings] = {
-        {"man_made", {"pier", "breakwater", "groyne"}, "pier", TownBand},
         {"building", {"church", "chapel", "castle", "civic", "public", "train_station"}, "landmark", QuarterBand},
         {"building", {}, "building", QuarterBand},
     };
