@@ -129,7 +129,8 @@ void FeatureWriter::addLine(const Element &element)
         const int rank = layer == Layer::Waterways ? rule->rank : rankOnLevel(*rule, element.tags);
         writeInPieces({drawnIn, Shape::Line, rank, rule->kind, {}, {}}, line,
                       isSiding ? format::StreetBand : rule->band);
-        if (const int direction = layer == Layer::Roads ? oneWay(element.tags) : 0) {
+        // Arrows over a tunnel would look like a street on top of it.
+        if (const int direction = layer == Layer::Roads && !underground ? oneWay(element.tags) : 0) {
             QPolygonF travel = line;
             if (direction < 0)
                 std::ranges::reverse(travel);
