@@ -161,10 +161,16 @@ void TransportTest::usbReadsReports()
     port.sendReport(char(lengthByte) + countingBytes(delivered));
     port.send(">");
 
-    QTRY_COMPARE(arrivals.size(), 3);
+    // Reports that wait together may come as one chunk.
+    QByteArray taken;
     char byte = 0;
-    QVERIFY(channel.getChar(&byte));
-    QCOMPARE(byte + channel.readAll(), '<' + countingBytes(payload) + '>');
+    QVERIFY(QTest::qWaitFor([&] {
+        while (channel.getChar(&byte))
+            taken += byte;
+        return taken.endsWith('>');
+    }));
+    QCOMPARE(taken, '<' + countingBytes(payload) + '>');
+    QVERIFY(!arrivals.isEmpty());
     QVERIFY(!channel.getChar(&byte));
 }
 
