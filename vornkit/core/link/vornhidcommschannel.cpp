@@ -118,7 +118,7 @@ void VornHidCommsChannel::close()
 
 void VornHidCommsChannel::onWriteFailed()
 {
-    qCWarning(vornkitLog) << "The radar at" << d->path << "takes no reports";
+    qCWarning(vornkitLog) << "A report could not be sent in time to the radar at" << d->path;
     emit error(ConnectionLost);
     close();
 }
