@@ -1,9 +1,11 @@
 #include "mainwindow.h"
 
 #include "editors/editorarea.h"
+#include "windowfitter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -50,8 +52,19 @@ EditorArea *MainWindow::editorArea() const
 void MainWindow::restoreLayout()
 {
     const QSettings settings;
-    restoreGeometry(settings.value(geometryKey).toByteArray());
+    if (restoreGeometry(settings.value(geometryKey).toByteArray()))
+        WindowFitter::fit(this);
+    else
+        placeFirstTime();
     restoreState(settings.value(stateKey).toByteArray());
+}
+
+void MainWindow::placeFirstTime()
+{
+    resize(firstSize.boundedTo(WindowFitter::roomFor(this)));
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void MainWindow::setCloseCheck(std::function<bool()> check)

@@ -17,7 +17,7 @@ public:
     ~MainWindow() override;
 
     EditorArea *editorArea() const;
-    /// To be called once every dock exists.
+    /// To be called once every dock exists. A window that was last on a larger screen is fitted to this one.
     void restoreLayout();
     /// The window stays open when the check answers false.
     void setCloseCheck(std::function<bool()> check);
@@ -26,6 +26,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// At most the size that suits the screen, in its middle.
+    void placeFirstTime();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,6 +1,7 @@
 #include "toolwindowmanager.h"
 
 #include "actions/actionmanager.h"
+#include "keyboardfocus.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -123,6 +124,7 @@ void ToolWindowManager::showToolWindow(IToolWindow *window)
     dock->raise();
     if (wasHidden)
         makeRoom(d->window, dock);
+    giveKeyboardFocus(static_cast<QStackedWidget *>(dock->widget())->currentWidget());
 }
 
 void ToolWindowManager::addViewCommand(IToolWindow *window, const QString &group, const QKeySequence &keys)
@@ -130,5 +132,13 @@ void ToolWindowManager::addViewCommand(IToolWindow *window, const QString &group
     const auto *dock = static_cast<ToolWindow *>(window);
     QAction *action =
         d->actions->addAction("APX_A_VIEW_" + dock->objectName().toUpper(), dock->windowTitle(), group, keys);
-    connect(action, &QAction::triggered, this, [this, window] { showToolWindow(window); });
+    // The entry shows whether the window is open; choosing it again brings the window forward, and its own close
+    // button hides it.
+    action->setCheckable(true);
+    action->setChecked(!dock->isHidden());
+    connect(dock, &QDockWidget::visibilityChanged, action, [action, dock] { action->setChecked(!dock->isHidden()); });
+    connect(action, &QAction::triggered, this, [this, window, action] {
+        action->setChecked(true);
+        showToolWindow(window);
+    });
 }

@@ -31,6 +31,7 @@
 #include "status/activitymanager.h"
 #include "status/connectionmanager.h"
 #include "toolwindowmanager.h"
+#include "windowfitter.h"
 #include "updates/networkaccessmanagerwrapper.h"
 #include "updates/updatechecker.h"
 #include "updates/updateinfomanager.h"
@@ -167,6 +168,7 @@ Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
 {
     d->core = d->publish<Core>(dataPath, resourcePath);
     d->window = d->publish<MainWindow>();
+    d->services.emplace_back(new WindowFitter);
     d->actions = d->publish<ActionManager>(d->window->menuBar());
     d->toolWindows = d->publish<ToolWindowManager>(d->window, d->actions);
     d->editors = d->publish<EditorManager>(d->window->editorArea(), d->actions);

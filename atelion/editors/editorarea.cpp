@@ -9,6 +9,7 @@ EditorArea::EditorArea(QWidget *parent)
     setDocumentMode(true);
     setTabsClosable(true);
     setMovable(true);
+    setAccessibleName(tr("Editors"));
     tabBar()->setStyleSheet("QTabBar::close-button { image: url(:/Application/icons/Close_64px.png); }"
                             "QTabBar::close-button:hover { background: palette(mid); border-radius: 3px; }");
 }
