@@ -107,6 +107,7 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
     , d(std::make_unique<Private>())
 {
     d->q = this;
+    setAccessibleName(tr("Map"));
     d->informationBox = new InformationMessageBox(this);
 
     parameters.mapData = mapkit::MapData::open(parameters.mapFileName);

@@ -17,6 +17,7 @@ BuildOutput::BuildOutput(ToolWindowManager *toolWindows)
                                           IToolWindowManager::Hidden, IToolWindowManager::Bottom))
 {
     m_text->setReadOnly(true);
+    m_text->setAccessibleName(tr("Build Output"));
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     toolWindows->addViewCommand(m_window, GroupId::viewStatus);
 }

@@ -1,5 +1,6 @@
 #include "accessinspection.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QScreen>
@@ -59,12 +60,25 @@ QStringList accessProblems(QWidget *window)
                             .arg(free.height()));
     }
 
+    // Fields of one kind with one name cannot be told apart, as when each takes the title of the group around it.
+    QMultiHash<QString, const QWidget *> named;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget->window() != window || !takesFocus(widget) || isPartOfAnother(widget))
             continue;
-        if (accessibleNameOf(widget).isEmpty())
-            problems.append(
-                QString("%1: %2 (%3) has no name").arg(title, describe(widget), widget->metaObject()->className()));
+        const QString name = accessibleNameOf(widget);
+        const QString kind = widget->metaObject()->className();
+        if (name.isEmpty())
+            problems.append(QString("%1: %2 (%3) has no name").arg(title, describe(widget), kind));
+        else if (!qobject_cast<QAbstractButton *>(widget))
+            named.insert(kind + ' ' + name, widget);
+    }
+    for (const QString &key : named.uniqueKeys()) {
+        if (named.count(key) > 1) {
+            QStringList which;
+            for (const QWidget *widget : named.values(key))
+                which.prepend(describe(widget));
+            problems.append(QString("%1: %2 share the name %3").arg(title, which.join(", "), key.section(' ', 1)));
+        }
     }
     return problems;
 }
