@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +71,16 @@ void MainWindow::placeFirstTime()
 void MainWindow::setCloseCheck(std::function<bool()> check)
 {
     d->closeCheck = std::move(check);
+}
+
+void MainWindow::childEvent(QChildEvent *event)
+{
+    // The window makes a tab bar for the tool windows that share a place, and leaves it without a name.
+    if (event->polished()) {
+        if (auto *tabs = qobject_cast<QTabBar *>(event->child()); tabs && tabs->accessibleName().isEmpty())
+            tabs->setAccessibleName(tr("Tool Windows"));
+    }
+    QMainWindow::childEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -23,6 +23,7 @@ public:
     void setCloseCheck(std::function<bool()> check);
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
