@@ -29,10 +29,11 @@ MainWindow::MainWindow()
     resize(firstSize);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
 
-    // Disabled fields hold values that are meant to be read, which some styles all but hide.
-    QColor dimmed = palette().color(QPalette::Active, QPalette::Text);
+    // Disabled fields hold values that are meant to be read, which some styles all but hide. The change goes on the
+    // application's palette, which a dark theme has set, and not on the one that a window starts with.
+    QPalette colours = QApplication::palette();
+    QColor dimmed = colours.color(QPalette::Active, QPalette::Text);
     dimmed.setAlphaF(0.55);
-    QPalette colours = palette();
     colours.setColor(QPalette::Disabled, QPalette::Text, dimmed);
     QApplication::setPalette(colours);
 

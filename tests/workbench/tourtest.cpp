@@ -170,6 +170,27 @@ void TourTest::initTestCase()
     qputenv("PATH", QFile::encodeName(m_data.path()));
     // Without a desktop to name a font, Qt takes a larger one than any of them does.
     QApplication::setFont(QFont("DejaVu Sans", 10));
+    // The pictures can be taken in a dark palette too, as a desktop with a dark theme would give.
+    if (qEnvironmentVariable("TOUR_PALETTE") == "dark") {
+        QApplication::setStyle("Fusion");
+        QPalette dark;
+        const QColor window("#2b2b2b"), base("#1e1e1e"), text("#e6e6e6");
+        for (const auto &[role, colour] : {std::pair(QPalette::Window, window),
+                                           {QPalette::Base, base},
+                                           {QPalette::AlternateBase, QColor("#323232")},
+                                           {QPalette::Button, window},
+                                           {QPalette::WindowText, text},
+                                           {QPalette::Text, text},
+                                           {QPalette::ButtonText, text},
+                                           {QPalette::ToolTipBase, base},
+                                           {QPalette::ToolTipText, text},
+                                           {QPalette::Highlight, QColor("#3d6fa5")},
+                                           {QPalette::HighlightedText, Qt::white},
+                                           {QPalette::Link, QColor("#7fb2f0")},
+                                           {QPalette::PlaceholderText, QColor("#8a8a8a")}})
+            dark.setColor(role, colour);
+        QApplication::setPalette(dark);
+    }
 
     m_workbench.emplace(m_data.path());
     (*m_workbench)->loadPlugins(pluginFiles(buildPath("plugins")));
