@@ -12,6 +12,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QtEndian>
 
 #include <bit>
@@ -484,6 +485,24 @@ void OfflineMapView::resizeEvent(QResizeEvent *event)
         return;
     d->view().resize(event->size() + overscan);
     d->image = QImage(event->size(), QImage::Format_ARGB32_Premultiplied);
+}
+
+bool OfflineMapView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint point = static_cast<QHelpEvent *>(event)->pos();
+    QString tip;
+    if (d->decorations.isOnInformation(point))
+        tip = tr("How to move the map and place the radar");
+    else if (d->lockIconVisible && d->decorations.isOnLock(point))
+        tip = d->locked ? tr("The map is locked. Press Shift to unlock it.")
+                        : tr("The map is unlocked. Press Shift to lock it.");
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, this);
+    return true;
 }
 
 void OfflineMapView::mousePressEvent(QMouseEvent *event)
