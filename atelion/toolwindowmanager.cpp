@@ -43,8 +43,14 @@ void makeRoom(QMainWindow *window, QDockWidget *newcomer)
 {
     const Qt::DockWidgetArea area = window->dockWidgetArea(newcomer);
     const QSize wanted = newcomer->sizeHint();
-    if (area == Qt::BottomDockWidgetArea || newcomer->isFloating())
+    if (newcomer->isFloating())
         return;
+    // At the bottom the window shares its height with the editors, which can spare a few lines for it.
+    if (area == Qt::BottomDockWidgetArea) {
+        if (newcomer->height() < wanted.height())
+            window->resizeDocks({newcomer}, {wanted.height()}, Qt::Vertical);
+        return;
+    }
     if (newcomer->width() < wanted.width())
         window->resizeDocks({newcomer}, {wanted.width()}, Qt::Horizontal);
     if (newcomer->height() >= wanted.height())
@@ -124,7 +130,6 @@ void ToolWindowManager::showToolWindow(IToolWindow *window)
     dock->raise();
     if (wasHidden)
         makeRoom(d->window, dock);
-    giveKeyboardFocus(static_cast<QStackedWidget *>(dock->widget())->currentWidget());
 }
 
 void ToolWindowManager::addViewCommand(IToolWindow *window, const QString &group, const QKeySequence &keys)
@@ -140,5 +145,7 @@ void ToolWindowManager::addViewCommand(IToolWindow *window, const QString &group
     connect(action, &QAction::triggered, this, [this, window, action] {
         action->setChecked(true);
         showToolWindow(window);
+        // Asked for by the user, the window takes the keys too; a window that comes forward by itself leaves them.
+        giveKeyboardFocus(static_cast<QStackedWidget *>(static_cast<ToolWindow *>(window)->widget())->currentWidget());
     });
 }

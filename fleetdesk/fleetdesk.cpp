@@ -153,4 +153,7 @@ void Fleetdesk::onDevicesMenuTriggered()
         d->devicesAction->setChecked(true);
     if (d->toolWindow)
         PX::getObject<IToolWindowManager>()->showToolWindow(d->toolWindow);
+    // The next keys go to the tree, which the user has asked for.
+    if (d->tree)
+        d->tree->setFocus(Qt::ShortcutFocusReason);
 }

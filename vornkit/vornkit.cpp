@@ -218,4 +218,11 @@ void Vornkit::onVirtualVornControlsTriggered()
         d->virtualControlsAction->setChecked(true);
     if (auto *toolWindows = PX::getObject<IToolWindowManager>())
         toolWindows->showToolWindow(d->virtualControlsWindow);
+    // The next keys go to the first of the controls, which the user has asked for.
+    if (QWidget *controls = d->virtualDeviceWidget) {
+        QWidget *next = controls->nextInFocusChain();
+        while (next != controls && !(controls->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        next->setFocus(Qt::ShortcutFocusReason);
+    }
 }
