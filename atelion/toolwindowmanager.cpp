@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStackedWidget>
 
 namespace {
@@ -20,10 +21,15 @@ public:
         addWidget(content);
     }
 
+    /// On a small screen a window at the side asks for no more than a quarter of its width, and leaves the rest to
+    /// the editors.
     QSize sizeHint() const override
     {
         const bool isForm = currentWidget() && currentWidget()->layout();
-        return m_preferredSize.expandedTo(isForm ? QStackedWidget::sizeHint() : minimumSizeHint());
+        QSize wanted = m_preferredSize.expandedTo(isForm ? QStackedWidget::sizeHint() : minimumSizeHint());
+        if (const QScreen *shown = screen())
+            wanted.setWidth(std::max(std::min(wanted.width(), shown->availableGeometry().width() / 4), minimumWidth()));
+        return wanted;
     }
 
 private:
