@@ -21,13 +21,13 @@ public:
         addWidget(content);
     }
 
-    /// On a small screen a window at the side asks for no more than a quarter of its width, and leaves the rest to
-    /// the editors.
+    /// On a small screen a list asks for no more than a quarter of its width, and leaves the rest to the editors. A
+    /// form keeps the width of its fields.
     QSize sizeHint() const override
     {
         const bool isForm = currentWidget() && currentWidget()->layout();
         QSize wanted = m_preferredSize.expandedTo(isForm ? QStackedWidget::sizeHint() : minimumSizeHint());
-        if (const QScreen *shown = screen())
+        if (const QScreen *shown = screen(); shown && !isForm)
             wanted.setWidth(std::max(std::min(wanted.width(), shown->availableGeometry().width() / 4), minimumWidth()));
         return wanted;
     }
