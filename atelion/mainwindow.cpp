@@ -1,10 +1,13 @@
 #include "mainwindow.h"
 
 #include "editors/editorarea.h"
+#include "windowfitter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,10 +29,11 @@ MainWindow::MainWindow()
     resize(firstSize);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
 
-    // Disabled fields hold values that are meant to be read, which some styles all but hide.
-    QColor dimmed = palette().color(QPalette::Active, QPalette::Text);
+    // Disabled fields hold values that are meant to be read, which some styles all but hide. The change goes on the
+    // application's palette, which a dark theme has set, and not on the one that a window starts with.
+    QPalette colours = QApplication::palette();
+    QColor dimmed = colours.color(QPalette::Active, QPalette::Text);
     dimmed.setAlphaF(0.55);
-    QPalette colours = palette();
     colours.setColor(QPalette::Disabled, QPalette::Text, dimmed);
     QApplication::setPalette(colours);
 
@@ -50,13 +54,34 @@ EditorArea *MainWindow::editorArea() const
 void MainWindow::restoreLayout()
 {
     const QSettings settings;
-    restoreGeometry(settings.value(geometryKey).toByteArray());
+    if (restoreGeometry(settings.value(geometryKey).toByteArray()))
+        WindowFitter::fit(this);
+    else
+        placeFirstTime();
     restoreState(settings.value(stateKey).toByteArray());
+}
+
+void MainWindow::placeFirstTime()
+{
+    resize(firstSize.boundedTo(WindowFitter::roomFor(this)));
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void MainWindow::setCloseCheck(std::function<bool()> check)
 {
     d->closeCheck = std::move(check);
+}
+
+void MainWindow::childEvent(QChildEvent *event)
+{
+    // The window makes a tab bar for the tool windows that share a place, and leaves it without a name.
+    if (event->polished()) {
+        if (auto *tabs = qobject_cast<QTabBar *>(event->child()); tabs && tabs->accessibleName().isEmpty())
+            tabs->setAccessibleName(tr("Tool Windows"));
+    }
+    QMainWindow::childEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -17,15 +17,19 @@ public:
     ~MainWindow() override;
 
     EditorArea *editorArea() const;
-    /// To be called once every dock exists.
+    /// To be called once every dock exists. A window that was last on a larger screen is fitted to this one.
     void restoreLayout();
     /// The window stays open when the check answers false.
     void setCloseCheck(std::function<bool()> check);
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// At most the size that suits the screen, in its middle.
+    void placeFirstTime();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

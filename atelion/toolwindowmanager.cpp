@@ -1,10 +1,12 @@
 #include "toolwindowmanager.h"
 
 #include "actions/actionmanager.h"
+#include "keyboardfocus.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStackedWidget>
 
 namespace {
@@ -19,10 +21,15 @@ public:
         addWidget(content);
     }
 
+    /// On a small screen a list asks for no more than a quarter of its width, and leaves the rest to the editors. A
+    /// form keeps the width of its fields.
     QSize sizeHint() const override
     {
         const bool isForm = currentWidget() && currentWidget()->layout();
-        return m_preferredSize.expandedTo(isForm ? QStackedWidget::sizeHint() : minimumSizeHint());
+        QSize wanted = m_preferredSize.expandedTo(isForm ? QStackedWidget::sizeHint() : minimumSizeHint());
+        if (const QScreen *shown = screen(); shown && !isForm)
+            wanted.setWidth(std::max(std::min(wanted.width(), shown->availableGeometry().width() / 4), minimumWidth()));
+        return wanted;
     }
 
 private:
@@ -42,8 +49,14 @@ void makeRoom(QMainWindow *window, QDockWidget *newcomer)
 {
     const Qt::DockWidgetArea area = window->dockWidgetArea(newcomer);
     const QSize wanted = newcomer->sizeHint();
-    if (area == Qt::BottomDockWidgetArea || newcomer->isFloating())
+    if (newcomer->isFloating())
         return;
+    // At the bottom the window shares its height with the editors, which can spare a few lines for it.
+    if (area == Qt::BottomDockWidgetArea) {
+        if (newcomer->height() < wanted.height())
+            window->resizeDocks({newcomer}, {wanted.height()}, Qt::Vertical);
+        return;
+    }
     if (newcomer->width() < wanted.width())
         window->resizeDocks({newcomer}, {wanted.width()}, Qt::Horizontal);
     if (newcomer->height() >= wanted.height())
@@ -130,5 +143,15 @@ void ToolWindowManager::addViewCommand(IToolWindow *window, const QString &group
     const auto *dock = static_cast<ToolWindow *>(window);
     QAction *action =
         d->actions->addAction("APX_A_VIEW_" + dock->objectName().toUpper(), dock->windowTitle(), group, keys);
-    connect(action, &QAction::triggered, this, [this, window] { showToolWindow(window); });
+    // The entry shows whether the window is open; choosing it again brings the window forward, and its own close
+    // button hides it.
+    action->setCheckable(true);
+    action->setChecked(!dock->isHidden());
+    connect(dock, &QDockWidget::visibilityChanged, action, [action, dock] { action->setChecked(!dock->isHidden()); });
+    connect(action, &QAction::triggered, this, [this, window, action] {
+        action->setChecked(true);
+        showToolWindow(window);
+        // Asked for by the user, the window takes the keys too; a window that comes forward by itself leaves them.
+        giveKeyboardFocus(static_cast<QStackedWidget *>(static_cast<ToolWindow *>(window)->widget())->currentWidget());
+    });
 }

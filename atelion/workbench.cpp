@@ -7,6 +7,7 @@
 #include "editors/editorarea.h"
 #include "editors/editormanager.h"
 #include "editors/findbar.h"
+#include "editors/texteditor.h"
 #include "editors/texteditorfactory.h"
 #include "filetypemanager.h"
 #include "interfaces/host/actionids.h"
@@ -14,6 +15,7 @@
 #include "mainwindow.h"
 #include "mapmanager.h"
 #include "platform/plexium/applicationservices.h"
+#include "platform/textedit/scintillaeditbase.h"
 #include "pluginloader.h"
 #include "projects/buildoutput.h"
 #include "projects/buildsupport.h"
@@ -35,6 +37,7 @@
 #include "updates/updatechecker.h"
 #include "updates/updateinfomanager.h"
 #include "updates/updatesettingspage.h"
+#include "windowfitter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -101,6 +104,14 @@ void Workbench::Private::addTextEditing()
 void Workbench::Private::addProjectSupport()
 {
     auto *output = publish<BuildOutput>(toolWindows);
+    output->setOpener([this](const SourcePlace &place) {
+        if (!fileTypes->openFile(place.fileName))
+            return;
+        if (auto *text = dynamic_cast<TextEditor *>(editors->currentEditor())) {
+            text->edit()->send(ScintillaEditBase::SCI_GOTOLINE, place.line - 1);
+            text->edit()->setFocus(Qt::OtherFocusReason);
+        }
+    });
     auto *build = publish<BuildSupport>(window, actions, output);
     auto *pawn = publish<PawnEnvironment>(core->resourcePath() + "/pawn/include", output);
     publish<PawnSettingsPage>();
@@ -167,6 +178,7 @@ Workbench::Workbench(const QString &dataPath, const QString &resourcePath)
 {
     d->core = d->publish<Core>(dataPath, resourcePath);
     d->window = d->publish<MainWindow>();
+    d->services.emplace_back(new WindowFitter);
     d->actions = d->publish<ActionManager>(d->window->menuBar());
     d->toolWindows = d->publish<ToolWindowManager>(d->window, d->actions);
     d->editors = d->publish<EditorManager>(d->window->editorArea(), d->actions);

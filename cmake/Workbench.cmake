@@ -4,9 +4,10 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib")
 set(PLUGIN_BUILD_DIR "${PROJECT_BINARY_DIR}/plugins")
 set(PLUGIN_INSTALL_DIR lib/atelion/plugins)
-set(LIBRARY_INSTALL_DIR lib/atelion)
+# A folder of its own below lib/atelion, where the package's libraries are private and no ldconfig run is wanted.
+set(LIBRARY_INSTALL_DIR lib/atelion/libraries)
 set(RESOURCE_DIR share/atelion)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../${LIBRARY_INSTALL_DIR};$ORIGIN/..")
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${LIBRARY_INSTALL_DIR};$ORIGIN/../libraries")
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 

@@ -3,6 +3,8 @@
 #include "interfaces/idevice.h"
 #include "interfaces/idevicetool.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 template <typename T>
@@ -37,6 +39,7 @@ DevicesTree::DevicesTree()
     setFrameShape(NoFrame);
     setIndentation(8);
     setHeaderHidden(true);
+    setAccessibleName(tr("Devices"));
     setContextMenuPolicy(Qt::CustomContextMenu);
     setAutoExpandDelay(0);
     setAnimated(true);
@@ -114,6 +117,21 @@ void DevicesTree::selectDeviceById(const QString &deviceId)
     }
     if (QTreeWidgetItem *expanded = expandedItem())
         expanded->setExpanded(false);
+}
+
+void DevicesTree::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QTreeWidgetItem *item = currentItem();
+    if (!opens || !item) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    if (item->parent())
+        onItemDoubleClicked(item);
+    else
+        onItemClicked(item);
 }
 
 void DevicesTree::onItemClicked(QTreeWidgetItem *item)

@@ -29,6 +29,10 @@ public:
 signals:
     void deviceSelected(IDevice *device);
 
+protected:
+    /// Return and Enter do what a double-click does, so that a tool opens from the keyboard.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void onItemClicked(QTreeWidgetItem *item);
     void onItemDoubleClicked(QTreeWidgetItem *item);

@@ -49,6 +49,7 @@ struct Fleetdesk::Private {
 
     QPointer<DevicesTree> tree = new DevicesTree;
     IToolWindow *toolWindow = nullptr;
+    QPointer<QAction> devicesAction;
 };
 
 Fleetdesk::Fleetdesk()
@@ -83,6 +84,19 @@ void Fleetdesk::addDevicesCommand()
     command->setDefaultKeySequence(QKeySequence(tr("Ctrl+Shift+D")));
     actions->actionContainer(MenuId::view)->addCommand(command, GroupId::viewFirst);
     connect(action, &QAction::triggered, this, &Fleetdesk::onDevicesMenuTriggered);
+    // The entry's check mark shows whether the pane is open.
+    if (d->toolWindow) {
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(d->toolWindow->object(), SIGNAL(visibilityChanged(bool)), this, SLOT(onDevicesPaneShown()));
+        d->devicesAction = action;
+    }
+}
+
+void Fleetdesk::onDevicesPaneShown()
+{
+    if (d->devicesAction && d->toolWindow)
+        d->devicesAction->setChecked(!qobject_cast<QWidget *>(d->toolWindow->object())->isHidden());
 }
 
 void Fleetdesk::onCoreOpened()
@@ -135,6 +149,11 @@ void Fleetdesk::onMapDeviceSelected(IMapView *, QString deviceId)
 
 void Fleetdesk::onDevicesMenuTriggered()
 {
+    if (d->devicesAction)
+        d->devicesAction->setChecked(true);
     if (d->toolWindow)
         PX::getObject<IToolWindowManager>()->showToolWindow(d->toolWindow);
+    // The next keys go to the tree, which the user has asked for.
+    if (d->tree)
+        d->tree->setFocus(Qt::ShortcutFocusReason);
 }

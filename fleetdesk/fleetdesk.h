@@ -28,6 +28,7 @@ private slots:
     void onDeviceUpdated(IDevice *device);
     void onMapDeviceSelected(IMapView *mapView, QString deviceId);
     void onDevicesMenuTriggered();
+    void onDevicesPaneShown();
     void onCoreOpened();
 
 private:

@@ -30,7 +30,8 @@ void MapDecorations::drawMarker(QPainter &painter, const QPointF &pin) const
 
 void MapDecorations::drawLock(QPainter &painter, bool locked, int viewHeight) const
 {
-    painter.drawPixmap(QPointF(iconInset, viewHeight - lockSize - iconInset), locked ? m_lock : m_unlock);
+    m_lockRect = QRectF(iconInset, viewHeight - lockSize - iconInset, lockSize, lockSize);
+    painter.drawPixmap(m_lockRect.topLeft(), locked ? m_lock : m_unlock);
 }
 
 void MapDecorations::drawInformation(QPainter &painter)

@@ -17,10 +17,13 @@ public:
 
     /// False until the information icon has been painted.
     bool isOnInformation(const QPoint &point) const { return m_informationRect.contains(point); }
+    /// False until the lock has been painted.
+    bool isOnLock(const QPoint &point) const { return m_lockRect.contains(point); }
 
 private:
     QPixmap m_lock;
     QPixmap m_unlock;
     QPixmap m_information;
     QRectF m_informationRect;
+    mutable QRectF m_lockRect;
 };

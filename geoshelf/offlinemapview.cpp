@@ -13,6 +13,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 #include <numbers>
@@ -102,6 +103,7 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
     , d(std::make_unique<Private>())
 {
     d->q = this;
+    setAccessibleName(tr("Map"));
     d->informationBox = new InformationMessageBox(this);
 
     parameters.mapData = mapkit::MapData::open(parameters.mapFileName);
@@ -515,6 +517,24 @@ void OfflineMapView::resizeEvent(QResizeEvent *event)
     if (event->size().isEmpty())
         return;
     d->view().resize(event->size() + overscan);
+}
+
+bool OfflineMapView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint point = static_cast<QHelpEvent *>(event)->pos();
+    QString tip;
+    if (d->decorations.isOnInformation(point))
+        tip = tr("How to move the map and place the radar");
+    else if (d->lockIconVisible && d->decorations.isOnLock(point))
+        tip = d->locked ? tr("The map is locked. Press Shift to unlock it.")
+                        : tr("The map is unlocked. Press Shift to lock it.");
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, this);
+    return true;
 }
 
 void OfflineMapView::mousePressEvent(QMouseEvent *event)

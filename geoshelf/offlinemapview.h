@@ -94,6 +94,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    /// The two icons, which have no words, say what they are for.
+    bool event(QEvent *event) override;
 
 private:
     struct Private;

@@ -43,6 +43,7 @@ struct Vornkit::Private {
     /// These two are part of the host's main window.
     QPointer<VirtualDeviceWidget> virtualDeviceWidget;
     IToolWindow *virtualControlsWindow = nullptr;
+    QPointer<QAction> virtualControlsAction;
 };
 
 Vornkit::Vornkit()
@@ -197,11 +198,31 @@ void Vornkit::addVirtualControls()
         command->setDefaultKeySequence(QKeySequence(tr("Ctrl+Shift+K")));
         actions->actionContainer(MenuId::view)->addCommand(command, GroupId::viewSecond);
         connect(action, &QAction::triggered, this, &Vornkit::onVirtualVornControlsTriggered);
+        // The entry's check mark shows whether the window is open.
+        action->setCheckable(true);
+        d->virtualControlsAction = action;
+        connect(d->virtualControlsWindow->object(), SIGNAL(visibilityChanged(bool)), this,
+                SLOT(onVirtualControlsShown()));
     }
+}
+
+void Vornkit::onVirtualControlsShown()
+{
+    if (d->virtualControlsAction)
+        d->virtualControlsAction->setChecked(!qobject_cast<QWidget *>(d->virtualControlsWindow->object())->isHidden());
 }
 
 void Vornkit::onVirtualVornControlsTriggered()
 {
+    if (d->virtualControlsAction)
+        d->virtualControlsAction->setChecked(true);
     if (auto *toolWindows = PX::getObject<IToolWindowManager>())
         toolWindows->showToolWindow(d->virtualControlsWindow);
+    // The next keys go to the first of the controls, which the user has asked for.
+    if (QWidget *controls = d->virtualDeviceWidget) {
+        QWidget *next = controls->nextInFocusChain();
+        while (next != controls && !(controls->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        next->setFocus(Qt::ShortcutFocusReason);
+    }
 }

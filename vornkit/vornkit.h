@@ -43,6 +43,7 @@ public slots:
 private slots:
     void onCoreOpened();
     void onVirtualVornControlsTriggered();
+    void onVirtualControlsShown();
 
 private:
     void addVirtualControls();

@@ -12,7 +12,14 @@ struct Command::Private {
         return action ? action : actions.value(globalContext).data();
     }
 
-    void follow() { entry.setEnabled(target() && target()->isEnabled()); }
+    /// The entry in the menu shows the state of the action that it stands for, such as a check mark.
+    void follow()
+    {
+        const QAction *action = target();
+        entry.setEnabled(action && action->isEnabled());
+        entry.setCheckable(action && action->isCheckable());
+        entry.setChecked(action && action->isChecked());
+    }
 
     QAction entry;
     QHash<QString, QPointer<QAction>> actions;

@@ -12,4 +12,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// An empty tab bar has nothing to tell a screen reader, so it takes the focus only while there are tabs.
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 };

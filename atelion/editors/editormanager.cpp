@@ -1,6 +1,7 @@
 #include "editormanager.h"
 
 #include "atelion/actions/actionmanager.h"
+#include "atelion/keyboardfocus.h"
 #include "interfaces/host/actionids.h"
 #include "interfaces/idocument.h"
 #include "interfaces/ieditor.h"
@@ -11,23 +12,25 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-/// One tab. It holds the editor's widget on loan and hands it back when it goes.
-class Page : public QWidget
+/// One tab. It holds the editor's widget on loan and hands it back when it goes. A form larger than the window
+/// scrolls, rather than pushing the window past the screen.
+class Page : public QScrollArea
 {
 public:
     explicit Page(IEditor *editor)
         : editor(editor)
         , m_widget(editor->widget())
     {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins({});
+        setFrameShape(NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
         if (m_widget) {
-            layout->addWidget(m_widget);
+            setWidget(m_widget);
             m_widget->show();
             setFocusProxy(m_widget);
         }
@@ -35,8 +38,8 @@ public:
 
     ~Page() override
     {
-        if (m_widget && m_widget->parent() == this)
-            m_widget->setParent(nullptr);
+        if (m_widget && m_widget->parent() == viewport())
+            takeWidget()->setParent(nullptr);
     }
 
     IEditor *const editor;
@@ -119,6 +122,16 @@ void EditorManager::Private::followCurrentTab()
 
 void EditorManager::Private::refreshTitles()
 {
+    // The window names the editor in front, and marks it while it has unsaved changes.
+    QWidget *window = tabs->window();
+    const Page *shown = static_cast<Page *>(tabs->currentWidget());
+    if (window != tabs) {
+        const QString name = !shown                            ? QString()
+                             : shown->editor->name().isEmpty() ? tr("Untitled")
+                                                               : shown->editor->name();
+        window->setWindowTitle(name.isEmpty() ? tr("Atelion") : tr("%1[*] - Atelion").arg(name));
+        window->setWindowModified(shown && shown->editor->isModified());
+    }
     for (Page *page : pages()) {
         QString title = page->editor->name();
         if (title.isEmpty())
@@ -216,7 +229,7 @@ void EditorManager::activateEditor(IEditor *editor)
     if (const QPointer<Page> page = d->pageOf(editor)) {
         d->tabs->setCurrentWidget(page);
         if (page)
-            page->setFocus();
+            giveKeyboardFocus(page);
     }
 }
 

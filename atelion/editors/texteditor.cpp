@@ -24,6 +24,7 @@ TextEditor::TextEditor(const QString &fileName)
     d->edit->send(Sci::SCI_SETMARGINWIDTHN, lineNumberMargin,
                   d->edit->SendScintilla(Sci::SCI_TEXTWIDTH, uintptr_t(Sci::STYLE_LINENUMBER), widestLineNumber));
     d->edit->loadFile(fileName);
+    d->edit->setAccessibleName(name());
 }
 
 TextEditor::~TextEditor()
@@ -60,6 +61,7 @@ bool TextEditor::save(const QString &fileName)
 {
     if (!fileName.isEmpty()) {
         d->fileName = QFileInfo(fileName).absoluteFilePath();
+        d->edit->setAccessibleName(name());
         emit nameChanged();
     }
     return d->edit->saveFile(d->fileName);

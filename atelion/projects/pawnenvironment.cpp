@@ -122,6 +122,7 @@ bool PawnEnvironment::Private::runCompiler(const QString &compiler, const QStrin
 
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(folder);
+    output->setFolder(folder);
     process.start(compiler, arguments);
     if (!process.waitForStarted())
         return fail(tr("%1 could not be started: %2").arg(compiler, process.errorString()));

@@ -84,6 +84,7 @@ ProjectsWindow::ProjectsWindow(ProjectsManager *projects, BuildSupport *build, F
     d->fileTypes = fileTypes;
 
     d->toolBar->setIconSize(toolIconSize);
+    d->tree->setAccessibleName(tr("Projects"));
     d->tree->setHeaderHidden(true);
     d->tree->setExpandsOnDoubleClick(false);
     d->tree->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -114,10 +114,23 @@ void TcpChannel::onReadyRead()
 
 void TcpChannel::onSocketError()
 {
+    // In words, rather than the socket's own, with what the user can try.
+    static const QHash<QAbstractSocket::SocketError, const char *> reasons = {
+        {QAbstractSocket::ConnectionRefusedError, QT_TR_NOOP("Nothing answers on that port.")},
+        {QAbstractSocket::HostNotFoundError, QT_TR_NOOP("No computer has that host name.")},
+        {QAbstractSocket::SocketTimeoutError, QT_TR_NOOP("It did not answer in time.")},
+        {QAbstractSocket::RemoteHostClosedError, QT_TR_NOOP("The radar closed the connection.")},
+        {QAbstractSocket::NetworkError, QT_TR_NOOP("The network cannot be reached.")},
+    };
+    const QAbstractSocket::SocketError kind = d->socket->error();
+    const QString reason = reasons.contains(kind) ? tr(reasons.value(kind)) : d->socket->errorString();
     const bool wasConnected = d->connected;
     const QString explanation =
-        wasConnected ? tr("The connection to %1 (%2) was lost.\n\n%3") : tr("%1 (%2) could not be reached.\n\n%3");
-    emit failed(explanation.arg(d->device->name(), d->address.text(), d->socket->errorString()));
+        wasConnected ? tr("The connection to %1 (%2) was lost. %3\n\nCheck that the radar is still switched on and "
+                          "on the network, then open the tool again.")
+                     : tr("%1 (%2) could not be reached. %3\n\nCheck that the radar is switched on, and its host and "
+                          "port under Tools > Remote Radars.");
+    emit failed(explanation.arg(d->device->name(), d->address.text(), reason));
     emit error(wasConnected ? ConnectionLost : ConnectFailed);
     close();
 }

@@ -76,6 +76,7 @@ QtTreePropertyBrowser::QtTreePropertyBrowser(QWidget *parent)
     header()->setMinimumSectionSize(160);
     setAlternatingRowColors(true);
     setEditTriggers(NoEditTriggers);
+    setAccessibleName(tr("Settings"));
 
     const auto makeEditor = [this](QWidget *parent, const QModelIndex &index) -> QWidget * {
         if (index.column() != ValueColumn)
@@ -83,6 +84,8 @@ QtTreePropertyBrowser::QtTreePropertyBrowser(QWidget *parent)
         QtProperty *property = d->properties.value(itemFromIndex(index));
         QWidget *editor = d->factories.value(property->manager)->createEditor(property->manager, property, parent);
         editor->setAutoFillBackground(true);
+        // A screen reader announces the field by the row that it edits.
+        editor->setAccessibleName(property->name);
         return editor;
     };
     setItemDelegate(new Delegate(makeEditor, this));

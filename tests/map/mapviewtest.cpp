@@ -9,6 +9,7 @@
 #include "tests/support/testworkbench.h"
 
 #include <QMessageBox>
+#include <QToolTip>
 
 using namespace IMapViewTypes;
 using enum CartoType::TCoordType;
@@ -104,6 +105,7 @@ private slots:
     void lockedViewReturns();
     void shiftTogglesTheLock();
     void informationBoxSwallowsPresses();
+    void iconsSayWhatTheyAreFor();
     void pinsAreInsertedMovedAndDeleted();
     void pressPicksPinsOfThePickableTypes();
     void devicePinsFollowTheDatabaseInEveryView();
@@ -331,6 +333,30 @@ void MapViewTest::informationBoxSwallowsPresses()
     box->close();
     view.click({200, 200});
     QCOMPARE(presses.size(), 1);
+}
+
+void MapViewTest::iconsSayWhatTheyAreFor()
+{
+    const View view;
+    view->setInteractive(true);
+    view->setInfoIconVisible(true);
+    view->setLockIconVisible(true);
+    view.widget->grab();
+    const auto tipAt = [&view](const QPoint &point) {
+        QHelpEvent help(QEvent::ToolTip, point, view.widget->mapToGlobal(point));
+        QApplication::sendEvent(view.widget.get(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QPoint lock(30, view.widget->height() - 30);
+
+    QCOMPARE(tipAt({25, 25}), "How to move the map and place the radar");
+    QCOMPARE(tipAt(lock), "The map is unlocked. Press Shift to lock it.");
+    view->setLocked(true);
+    view.widget->grab();
+    QCOMPARE(tipAt(lock), "The map is locked. Press Shift to unlock it.");
+    // Elsewhere the tip goes, once it has faded.
+    tipAt({250, 200});
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void MapViewTest::pinsAreInsertedMovedAndDeleted()

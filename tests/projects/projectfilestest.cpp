@@ -4,8 +4,12 @@
 #include "tests/support/dialogs.h"
 #include "tests/support/testmain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QWizard>
 
@@ -45,6 +49,7 @@ private slots:
     void wizardWritesTheProject_data();
     void wizardWritesTheProject();
     void wizardAsksBeforeReplacingAProject();
+    void wizardSaysWhatIsMissingAndOffersTheExecutable();
     void wizardNamesTheNewFile_data();
     void wizardNamesTheNewFile();
     void aPathIsListedOnceAndOnlyIfItsFileExists();
@@ -99,6 +104,42 @@ void ProjectFilesTest::wizardWritesTheProject()
              "<vornproject>\n <type>Pawn</type>\n <name>Straße €</name>\n <executable>" + executable
                  + "</executable>\n <files/>\n</vornproject>\n");
     QCOMPARE(bench.projectTree(), QStringList{"Straße €"});
+}
+
+void ProjectFilesTest::wizardSaysWhatIsMissingAndOffersTheExecutable()
+{
+    const ProjectBench bench;
+    QStringList said;
+    QStringList executables;
+    const DialogUser<QWizard> user([&](QWizard *wizard) {
+        auto *kinds = wizard->currentPage()->findChild<QListWidget *>();
+        kinds->setCurrentItem(kinds->findItems("Vorn Project", Qt::MatchExactly).first());
+        wizard->next();
+        QWidget *page = wizard->currentPage();
+        const auto field = [page](const char *name) { return page->findChild<QLineEdit *>(name); };
+        const auto missing = [&] { said.append(page->findChild<QLabel *>("missing")->text()); };
+        field("path")->setText(bench.path("."));
+        missing();
+        QTest::keyClicks(field("projectName"), "Sign");
+        executables.append(field("executableName")->text());
+        QTest::keyClick(field("executableName"), Qt::Key_End);
+        QTest::keyClicks(field("executableName"), "-2");
+        QTest::keyClicks(field("projectName"), "s");
+        executables.append(field("executableName")->text());
+        field("executableName")->clear();
+        missing();
+        field("path")->setText(bench.path("no such folder"));
+        field("executableName")->setText("app");
+        missing();
+        said.append(wizard->button(QWizard::FinishButton)->isEnabled() ? "Finish" : "no Finish");
+        wizard->reject();
+    });
+    bench.choose("New Project...");
+    QCOMPARE(executables, QStringList({"Sign", "Sign-2"}));
+    QCOMPARE(said,
+             QStringList({"Enter a project name.", "Enter an executable name.",
+                          "The folder " + bench.path("no such folder") + " does not exist. Choose one with Browse...",
+                          "no Finish"}));
 }
 
 void ProjectFilesTest::wizardAsksBeforeReplacingAProject()

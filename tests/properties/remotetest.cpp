@@ -263,6 +263,10 @@ void RemoteTest::unreachableRadarIsReported()
 
     QTRY_COMPARE(boxes.titles, QStringList{"Connection Problem"});
     QVERIFY(boxes.texts[0].startsWith("Mill Lane") && boxes.texts[0].contains("could not be reached"));
+    // What went wrong in words, and what to try.
+    QVERIFY2(boxes.texts[0].contains("Nothing answers on that port.")
+                 && boxes.texts[0].contains("its host and port under Tools > Remote Radars"),
+             qPrintable(boxes.texts[0]));
     QCOMPARE(closings.size(), 1);
     QVERIFY(device->commsChannel()->isClaimedBy(nullptr));
 }
@@ -277,7 +281,8 @@ void RemoteTest::droppedConnectionIsReportedAndCanBeReopened()
     qobject_cast<IDeviceConfigurationProtocol *>(device->protocols().first()->object())->open();
 
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains("was lost"));
+    QVERIFY2(boxes.texts[0].contains("was lost") && boxes.texts[0].contains("then open the tool again"),
+             qPrintable(boxes.texts[0]));
     QVERIFY(device->commsChannel()->isClaimedBy(nullptr));
     SettingsReader reader;
     reader.open(device);

@@ -267,6 +267,7 @@ private slots:
     void periodsAreWholeDays_data();
     void periodsAreWholeDays();
     void selectionNeedsAFolderAndOrderedDates();
+    void selectionStartsInAFolderThatExistsAndOffersTheLastOne();
     void transfersBothWays_data();
     void transfersBothWays();
     void downloadsADateRange();
@@ -508,6 +509,29 @@ void TransferTest::selectionNeedsAFolderAndOrderedDates()
     LogRange range{1, 1};
     dialog.range(&range.from, &range.to);
     QVERIFY(range.isEverything());
+}
+
+void TransferTest::selectionStartsInAFolderThatExistsAndOffersTheLastOne()
+{
+    const auto startingFolder = [] {
+        DownloadSelectionDialog dialog;
+        const QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        return ok->isEnabled() ? dialog.folder() : QString();
+    };
+    const QString first = startingFolder();
+    QVERIFY(QFileInfo(first).isDir());
+
+    auto chosen = std::make_unique<QTemporaryDir>();
+    {
+        DownloadSelectionDialog dialog;
+        dialog.findChild<QLineEdit *>("folderLineEdit")->setText(chosen->path());
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(startingFolder(), chosen->path() + '/');
+    // Once it has gone, the dialog starts where it did before.
+    chosen.reset();
+    QCOMPARE(startingFolder(), first);
 }
 
 void TransferTest::transfersBothWays_data()

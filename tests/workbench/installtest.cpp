@@ -8,9 +8,10 @@ QString run(const QString &program, const QStringList &arguments)
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(-1);
+    const QString output = process.readAllStandardOutput();
     if (process.error() != QProcess::UnknownError || process.exitCode() != 0)
-        QTest::qFail(qPrintable(program + " failed: " + process.readAllStandardError()), __FILE__, __LINE__);
-    return process.readAllStandardOutput();
+        QTest::qFail(qPrintable(program + " failed: " + process.readAllStandardError() + output), __FILE__, __LINE__);
+    return output;
 }
 
 /// The build's install script as a copy in the folder, which keeps its list of installed files there too.
@@ -85,6 +86,32 @@ private slots:
                                     "libmapnik", "libquazip", "libqscintilla2", "libqt5keychain"})
             QVERIFY2(depends.contains(library), qPrintable(library + (" is not in " + depends)));
         QVERIFY(run("dpkg-deb", {"--contents", package}).contains("./usr/bin/atelion"));
+        for (const char *font : {"fonts-dejavu-core", "fonts-dejavu-extra", "fonts-droid-fallback"})
+            QVERIFY2(depends.contains(font), font);
+
+        // Debian's own checks find nothing to say: no error, no warning.
+        run("lintian", {"--fail-on", "error,warning", package});
+
+        // Unpacked into a clean folder, the program starts from there, and the desktop finds what it needs.
+        const QDir unpacked(folder.filePath("unpacked"));
+        run("dpkg-deb", {"--extract", package, unpacked.path()});
+        const QString metainfo = unpacked.filePath("usr/share/metainfo/com.revuvedavazudivavod.atelion.metainfo.xml");
+        run("appstreamcli", {"validate", "--no-net", metainfo});
+        const QString types = readFile(unpacked.filePath("usr/share/mime/packages/atelion.xml"));
+        QCOMPARE(types.count("<generic-icon "), types.count("<mime-type "));
+        for (const char *page : {"atelion.1.gz", "bench-radar.1.gz", "makemap.1.gz"})
+            QVERIFY2(unpacked.exists(QString("usr/share/man/man1/") + page), page);
+
+        QProcess workbench;
+        workbench.setWorkingDirectory("/");
+        workbench.start(unpacked.filePath("usr/bin/atelion"), {"--data", folder.filePath("data")});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath("data/com.revuvedavazudivavod.ledgerline/devices.db")),
+                                 60000);
+        const QString mapped = readFile(QString("/proc/%1/maps").arg(workbench.processId()));
+        workbench.kill();
+        workbench.waitForFinished();
+        QVERIFY(mapped.contains(unpacked.filePath("usr/lib/atelion/plugins/Vornkit")));
+        QVERIFY(!mapped.contains(buildPath("")));
     }
 };
 

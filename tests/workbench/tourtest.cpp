@@ -5,6 +5,7 @@
 #include "interfaces/ieditor.h"
 #include "interfaces/imapview.h"
 #include "radarprocess.h"
+#include "tests/support/accessinspection.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/input.h"
 #include "tests/support/randombytes.h"
@@ -109,7 +110,7 @@ private slots:
     void init();
     /// No stop may draw a warning from Qt, or a message that it has not expected.
     void cleanup();
-    void cleanupTestCase() { m_warnings.reset(); }
+    void cleanupTestCase();
 
     void start();
     void configure();
@@ -133,7 +134,8 @@ private:
     QTreeWidget *devices() const { return qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk")); }
     bool radarIsIdle() const;
     QString serialOutput() const;
-    void takePicture(const QString &name) { m_album.add(window(), name); }
+    /// Also looks, when asked to, at every window that is shown for what keeps the keyboard or a screen reader out.
+    void takePicture(const QString &name);
 
     void openTool(const QString &tool, const QString &device = radarName) const;
     void closePage() const;
@@ -154,6 +156,9 @@ private:
     /// The latitude and longitude that the form showed.
     QStringList m_position;
     bool m_stranded = false;
+    const bool m_inspecting = qEnvironmentVariableIsSet("TOUR_INSPECTS_ACCESS");
+    QStringList m_walked;
+    QStringList m_accessProblems;
 };
 
 void TourTest::initTestCase()
@@ -167,6 +172,27 @@ void TourTest::initTestCase()
     qputenv("PATH", QFile::encodeName(m_data.path()));
     // Without a desktop to name a font, Qt takes a larger one than any of them does.
     QApplication::setFont(QFont("DejaVu Sans", 10));
+    // The pictures can be taken in a dark palette too, as a desktop with a dark theme would give.
+    if (qEnvironmentVariable("TOUR_PALETTE") == "dark") {
+        QApplication::setStyle("Fusion");
+        QPalette dark;
+        const QColor window("#2b2b2b"), base("#1e1e1e"), text("#e6e6e6");
+        for (const auto &[role, colour] : {std::pair(QPalette::Window, window),
+                                           {QPalette::Base, base},
+                                           {QPalette::AlternateBase, QColor("#323232")},
+                                           {QPalette::Button, window},
+                                           {QPalette::WindowText, text},
+                                           {QPalette::Text, text},
+                                           {QPalette::ButtonText, text},
+                                           {QPalette::ToolTipBase, base},
+                                           {QPalette::ToolTipText, text},
+                                           {QPalette::Highlight, QColor("#3d6fa5")},
+                                           {QPalette::HighlightedText, Qt::white},
+                                           {QPalette::Link, QColor("#7fb2f0")},
+                                           {QPalette::PlaceholderText, QColor("#8a8a8a")}})
+            dark.setColor(role, colour);
+        QApplication::setPalette(dark);
+    }
 
     m_workbench.emplace(m_data.path());
     (*m_workbench)->loadPlugins(pluginFiles(buildPath("plugins")));
@@ -188,6 +214,30 @@ void TourTest::cleanup()
     m_stranded |= QTest::currentTestFailed();
     QCOMPARE(m_warnings->take().join('\n'), QString());
     QCOMPARE(std::exchange(m_boxes.texts, {}).join('\n'), QString());
+    const QStringList problems = std::exchange(m_accessProblems, {});
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TourTest::cleanupTestCase()
+{
+    m_warnings.reset();
+    if (m_inspecting)
+        qInfo().noquote() << "Windows walked:\n " << m_walked.join("\n  ");
+}
+
+void TourTest::takePicture(const QString &name)
+{
+    m_album.add(window(), name);
+    if (!m_inspecting || name == "failure")
+        return;
+    QStringList titles;
+    for (QWidget *shown : QApplication::topLevelWidgets()) {
+        if (!shown->isVisible() || shown->windowType() == Qt::Popup || shown->windowType() == Qt::ToolTip)
+            continue;
+        titles.append(QString(shown->windowTitle()).replace("[*]", shown->isWindowModified() ? "*" : ""));
+        m_accessProblems += accessProblems(shown);
+    }
+    m_walked.append(name + ": " + titles.join(", "));
 }
 
 void TourTest::start()

@@ -45,6 +45,7 @@ NewProjectWizardPage::NewProjectWizardPage(QVariantMap *settings, QWidget *paren
     connect(m_type, &QComboBox::currentTextChanged, this, &NewProjectWizardPage::onProjectTypeChanged);
     connect(m_projectName, &QLineEdit::textChanged, this, &NewProjectWizardPage::onProjectNameChanged);
     connect(m_executable, &QLineEdit::textChanged, this, &NewProjectWizardPage::onExecutableChanged);
+    connect(m_executable, &QLineEdit::textEdited, this, [this] { m_executableTyped = true; });
     connect(m_fileName, &QLineEdit::textChanged, this, &NewProjectWizardPage::onFilenameChanged);
 }
 
@@ -66,9 +67,22 @@ bool NewProjectWizardPage::validatePage()
     return true;
 }
 
+QString NewProjectWizardPage::missing() const
+{
+    if (!isFilled(m_projectName))
+        return tr("Enter a project name.");
+    if (m_type->currentText() == ProjectType::pawn && !isFilled(m_executable))
+        return tr("Enter an executable name.");
+    if (!isFilled(m_fileName))
+        return tr("Enter a file name.");
+    return PathWizardPage::missing();
+}
+
 void NewProjectWizardPage::onProjectNameChanged(const QString &text)
 {
     m_fileName->setText(text);
+    if (!m_executableTyped)
+        m_executable->setText(text.trimmed());
     emit completeChanged();
 }
 

@@ -17,6 +17,7 @@ public:
 
     bool isComplete() const override;
     bool validatePage() override;
+    QString missing() const override;
 
 private slots:
     void onProjectNameChanged(const QString &text);
@@ -31,4 +32,6 @@ private:
     QLineEdit *m_executable;
     QLineEdit *m_fileName;
     QWidget *m_executableLabel = nullptr;
+    /// Until the user types an executable name, it follows the project's.
+    bool m_executableTyped = false;
 };

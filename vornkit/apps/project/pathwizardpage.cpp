@@ -9,7 +9,19 @@
 PathWizardPage::PathWizardPage(QWidget *parent)
     : QWizardPage(parent)
     , m_layout(new QGridLayout(this))
-{}
+{
+    connect(this, &QWizardPage::completeChanged, this, [this] {
+        if (m_missing)
+            m_missing->setText(missing());
+    });
+}
+
+QString PathWizardPage::missing() const
+{
+    return PathWizardPage::isComplete()
+               ? QString()
+               : tr("The folder %1 does not exist. Choose one with Browse...").arg(m_path->text());
+}
 
 bool PathWizardPage::isComplete() const
 {
@@ -19,6 +31,7 @@ bool PathWizardPage::isComplete() const
 QWidget *PathWizardPage::addRow(const QString &label, QWidget *field, int columns)
 {
     auto *labelWidget = new QLabel(label);
+    labelWidget->setBuddy(field);
     m_layout->addWidget(labelWidget, m_rows, 0);
     m_layout->addWidget(field, m_rows, 1, 1, columns);
     ++m_rows;
@@ -36,6 +49,12 @@ void PathWizardPage::addPathRow(const QString &folder)
     connect(browse, &QPushButton::clicked, this, &PathWizardPage::onClicked);
     connect(m_path, &QLineEdit::textChanged, this, &PathWizardPage::onPathChanged);
     m_path->setText(QDir::toNativeSeparators(folder));
+
+    m_missing = new QLabel(this);
+    m_missing->setObjectName("missing");
+    m_missing->setWordWrap(true);
+    m_layout->addWidget(m_missing, m_rows++, 0, 1, 3);
+    m_missing->setText(missing());
 }
 
 QString PathWizardPage::pathOf(const QString &name) const

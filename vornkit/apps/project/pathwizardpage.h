@@ -3,6 +3,7 @@
 #include <QWizardPage>
 
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 
 /// The last page of a wizard that names a new file: rows of labelled fields, and below them the folder.
@@ -15,6 +16,8 @@ public:
     /// True when the path names an existing folder.
     bool isComplete() const override;
     int nextId() const override { return -1; }
+    /// What the user still has to fill in, in words, which the page shows below its rows; empty when nothing is.
+    virtual QString missing() const;
 
 protected:
     explicit PathWizardPage(QWidget *parent);
@@ -33,5 +36,6 @@ protected slots:
 private:
     QGridLayout *m_layout;
     QLineEdit *m_path = nullptr;
+    QLabel *m_missing = nullptr;
     int m_rows = 0;
 };

@@ -15,6 +15,7 @@ public:
 
     QString deviceId() const override { return {}; }
     QString name() const override;
+    QIcon icon() const override { return QIcon(":/Vornkit/icons/Simulator_64px.png"); }
     /// Hands the channel over at once. False for a member that is not SLOT() text.
     bool requestCommsChannel(QObject *receiver, const char *member) override;
     void close() override;

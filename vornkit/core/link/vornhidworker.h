@@ -34,8 +34,7 @@ public slots:
     void primeRx();
 
 signals:
-    /// The payloads of one or more reports, in order.
-    void dataReceived(QByteArray payloads);
+    void dataReceived(QByteArray payload);
     /// Emitted on the thread of the write() that failed.
     void writeFailed();
 

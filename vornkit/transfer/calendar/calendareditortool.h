@@ -11,6 +11,7 @@ public:
     using RadarTool::RadarTool;
 
     QString name() const override { return tr("Calendar Editor"); }
+    QIcon icon() const override { return QIcon(":/Vornkit/icons/Calendar_64px.png"); }
     void open() override;
     /// The dialog follows the device itself.
     void close() override {}

@@ -1,11 +1,13 @@
 #include "downloadselectiondialog.h"
 
+#include "interfaces/componentid.h"
 #include "logrange.h"
 #include "ui_downloadselectiondialog.h"
 #include "vornkit/logging.h"
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -13,6 +15,26 @@ namespace {
 QDate todayInUtc()
 {
     return QDateTime::currentDateTimeUtc().date();
+}
+
+QString lastFolderKey()
+{
+    return componentSettingsKey(ComponentId::vornkit, "download/lastFolder");
+}
+
+/// The folder chosen last time, else the user's documents, else the home folder: the first of them that exists.
+QString startingFolder()
+{
+    const QStringList candidates = {
+        QSettings().value(lastFolderKey()).toString(),
+        QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0),
+        QDir::homePath(),
+    };
+    for (const QString &folder : candidates) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
 }
 
 } // namespace
@@ -45,14 +67,17 @@ DownloadSelectionDialog::DownloadSelectionDialog(QWidget *parent)
     d->ui.setupUi(this);
     for (const QRadioButton *button : findChildren<QRadioButton *>())
         connect(button, &QRadioButton::clicked, this, &DownloadSelectionDialog::onRadioClicked);
-    connect(d->ui.buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(d->ui.buttonBox, &QDialogButtonBox::accepted, this, [this] {
+        QSettings().setValue(lastFolderKey(),
+                             QDir::cleanPath(QDir::fromNativeSeparators(d->ui.folderLineEdit->text())));
+        accept();
+    });
     connect(d->ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     const QDate today = todayInUtc();
     d->ui.toDateEdit->setDate(today);
     d->ui.fromDateEdit->setDate(QDate(today.year(), today.month(), 1));
-    const QString documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
-    d->ui.folderLineEdit->setText(QDir::toNativeSeparators(documents));
+    d->ui.folderLineEdit->setText(QDir::toNativeSeparators(startingFolder()));
     onRadioClicked();
 }
 
@@ -89,7 +114,10 @@ void DownloadSelectionDialog::on_browseToolButton_clicked()
 
 void DownloadSelectionDialog::updateOkButton()
 {
-    bool acceptable = QFileInfo(d->ui.folderLineEdit->text()).isDir();
+    const bool folderExists = QFileInfo(d->ui.folderLineEdit->text()).isDir();
+    // Why OK cannot be pressed, where the user looks.
+    d->ui.folderLineEdit->setToolTip(folderExists ? QString() : tr("This folder does not exist. Choose another."));
+    bool acceptable = folderExists;
     if (d->ui.dateRangeRadioButton->isChecked()) {
         const QDate from = d->ui.fromDateEdit->date();
         const QDate to = d->ui.toDateEdit->date();

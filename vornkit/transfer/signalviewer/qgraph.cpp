@@ -19,8 +19,7 @@ constexpr int labelPointSize = 11;
 
 constexpr QColor inPhaseColor(255, 0, 0, 128);
 constexpr QColor quadratureColor(0, 255, 0, 128);
-constexpr QColor signalColor(0, 0, 0);
-constexpr QColor gridColor(0, 0, 0, 35);
+constexpr int gridAlpha = 35;
 
 /// The latest samples of one level.
 class Series
@@ -58,8 +57,11 @@ QPolygonF Series::points(const QRectF &plot) const
     return points;
 }
 
-void paintGrid(QPainter &painter, const QRectF &plot)
+/// The grid, the envelope and the words take the palette's colour for text on the window, so that they show on a
+/// dark background as on a light one.
+void paintGrid(QPainter &painter, const QRectF &plot, QColor gridColor)
 {
+    gridColor.setAlpha(gridAlpha);
     const auto vertical = [&](double x) { painter.drawLine(int(x), 0, int(x), int(plot.bottom())); };
     const auto horizontal = [&](double y) { painter.drawLine(int(plot.left()), int(y), int(plot.right()), int(y)); };
 
@@ -153,15 +155,15 @@ void QGraph::paintEvent(QPaintEvent *)
 {
     const QRectF plot = rect().marginsRemoved({leftMargin, 0, rightMargin, bottomMargin});
     QPainter painter(this);
-    paintGrid(painter, plot);
+    const QColor ink = palette().color(QPalette::WindowText);
+    paintGrid(painter, plot, ink);
 
     painter.setRenderHint(QPainter::Antialiasing);
     paintArea(painter, plot, d->inPhase, inPhaseColor);
     paintArea(painter, plot, d->quadrature, quadratureColor);
-    painter.setPen(signalColor);
+    painter.setPen(ink);
     painter.drawPolyline(d->signal.points(plot));
 
-    painter.setPen(QPen());
     painter.drawText(rect(), speedText(), QTextOption());
     paintAxisLabels(painter, size(), tr("Time"), tr("Strength"));
 }

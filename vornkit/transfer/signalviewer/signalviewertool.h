@@ -12,6 +12,7 @@ public:
     using RadarTool::RadarTool;
 
     QString name() const override { return tr("Signal Viewer"); }
+    QIcon icon() const override { return QIcon(":/Vornkit/icons/Signal_64px.png"); }
     void open() override;
     void close() override { m_editor.close(); }
 

@@ -54,7 +54,7 @@ SignalViewerWidget::SignalViewerWidget(QWidget *parent)
     columns->setVisible(true);
     columns->setSortIndicator(noColumn, Qt::AscendingOrder);
     for (QHeaderView *header : {columns, d->ui.logs->verticalHeader()})
-        header->setStyleSheet("QHeaderView::section{background:#cccccc;}");
+        header->setStyleSheet("QHeaderView::section{background:#cccccc; color:black;}");
 
     for (int column = 0; column < columns->count(); ++column)
         columns->resizeSection(column, std::max(columns->sectionSize(column), columns->sectionSizeHint(column)));
