@@ -63,18 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static int argc = 1;
     static char name[] = "fuzz_files";
     static char *argv[] = {name, nullptr};
-    // A remote radar makes widgets, which no one shows.
+    // A remote radar makes widgets, which no one shows. The application is never deleted, as the offscreen platform
+    // leaves parts behind when it ends.
     static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QApplication application(argc, argv);
+    static const QApplication *const application = new QApplication(argc, argv);
     Q_UNUSED(offscreen);
+    Q_UNUSED(application);
     static const QTemporaryDir scratch;
-    static Factory *const factory = [] {
-        auto *factory = new Factory;
+    static Factory *const factory = new Factory;
+    static TcpAccess *const access = new TcpAccess;
+    static const bool pooled = [] {
         PX::ApplicationServices::instance()->addObject(factory);
-        PX::ApplicationServices::instance()->addObject(new TcpAccess);
-        return factory;
+        PX::ApplicationServices::instance()->addObject(access);
+        return true;
     }();
-    Q_UNUSED(factory);
+    Q_UNUSED(pooled);
 
     if (size == 0)
         return 0;
