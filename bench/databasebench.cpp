@@ -58,4 +58,5 @@ int main(int argc, char **argv)
     const double few = lookupTime(100);
     const double many = lookupTime(100'000);
     std::printf("database_lookup_growth %.2f\n", many / few);
+    std::printf("database_lookup_us %.1f\n", many / lookupsPerRound / 1000);
 }

@@ -94,6 +94,59 @@ double search(mapkit::MapData &map, IMapView &view, const QRectF &box)
     }));
 }
 
+/// A view of the town's centre at the scale of a city, with that many labelled device pins spread over it.
+std::unique_ptr<QWidget> cityView(const QPointF &town, int pins)
+{
+    constexpr double cityZoom = 1.0 / 8;
+    std::unique_ptr<QWidget> widget(PX::getObject<IMapFactory>()->createMapView());
+    IMapView &view = *qobject_cast<IMapView *>(widget.get());
+    view.setPinTypeFlags(IMapViewTypes::DevicePin, IMapViewTypes::PinsInert);
+    view.zoomBy(cityZoom);
+    view.setViewCentre(town, MapUnits);
+    widget->resize(viewSize);
+    widget->show();
+    if (!QTest::qWaitForWindowExposed(widget.get()))
+        qFatal("The view was not shown.");
+    const QRectF shown = view.viewExtent(MapUnits).normalized();
+    QRandomGenerator random(pins);
+    for (int i = 0; i < pins; ++i) {
+        const QPointF point(shown.left() + random.generateDouble() * shown.width(),
+                            shown.top() + random.generateDouble() * shown.height());
+        view.insertPin(point, MapUnits, {IMapViewTypes::DevicePin, false, QString("Radar %1").arg(i + 1)}, false);
+    }
+    return widget;
+}
+
+struct PinFigures {
+    double drag = 0;
+    double render = 0;
+};
+
+/// Each round measures a view without pins and one with them, side by side.
+PinFigures pinFigures(const QPointF &town)
+{
+    constexpr int pins = 5000;
+    constexpr int rounds = 5;
+    const auto bare = cityView(town, 0);
+    const auto pinned = cityView(town, pins);
+    IMapView &bareView = *qobject_cast<IMapView *>(bare.get());
+    IMapView &pinnedView = *qobject_cast<IMapView *>(pinned.get());
+    std::clock_t start = std::clock();
+    pinned->repaint();
+    qInfo("The first render with %d pins takes %.1f ms.", pins, 1000.0 * (std::clock() - start) / CLOCKS_PER_SEC);
+    std::vector<double> drags;
+    std::vector<double> renders;
+    for (int round = 0; round < rounds; ++round) {
+        const double without = fullRender(*bare, bareView, town);
+        const double with = fullRender(*pinned, pinnedView, town);
+        drags.push_back(median(dragSteps(*pinned)) / without);
+        renders.push_back(with / without);
+    }
+    std::ranges::sort(drags);
+    std::ranges::sort(renders);
+    return {median(drags), median(renders)};
+}
+
 double wholeExtentRender(QWidget &widget, IMapView &view)
 {
     const QRectF shown = view.viewExtent(MapUnits);
@@ -137,6 +190,7 @@ int main(int argc, char **argv)
     const double lookUp = search(*map, view, townBox);
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
+    const PinFigures pins = pinFigures(town);
 
     qInfo("A full render of %s takes %.1f ms.", places.empty() ? "the centre" : qPrintable(places.front().name), full);
     std::printf("map_drag_median %.3f\n", median(drag) / full);
@@ -144,5 +198,7 @@ int main(int argc, char **argv)
     std::printf("map_region_render %.3f\n", region / full);
     std::printf("map_search %.4f\n", lookUp / full);
     std::printf("map_memory_mib %.1f\n", usage.ru_maxrss / 1024.0);
+    std::printf("map_pins_drag %.3f\n", pins.drag);
+    std::printf("map_pins_render %.3f\n", pins.render);
     return 0;
 }

@@ -19,14 +19,15 @@ QTreeWidgetItem *createItem(const QString &text, const QIcon &icon, void *object
     return item;
 }
 
+/// Made once, since every radar shows them.
 QIcon iconForTool(const IDeviceTool *tool)
 {
-    static const QHash<int, QString> icons = {
-        {IDeviceTool::Configuration, ":/Fleetdesk/icons/Settings_64px.png"},
-        {IDeviceTool::CommandLine, ":/Fleetdesk/icons/Command Line_64px.png"},
-        {IDeviceTool::Download, ":/Fleetdesk/icons/Download From Cloud_64px.png"},
+    static const QHash<int, QIcon> icons = {
+        {IDeviceTool::Configuration, QIcon(":/Fleetdesk/icons/Settings_64px.png")},
+        {IDeviceTool::CommandLine, QIcon(":/Fleetdesk/icons/Command Line_64px.png")},
+        {IDeviceTool::Download, QIcon(":/Fleetdesk/icons/Download From Cloud_64px.png")},
     };
-    return tool->kind() == IDeviceTool::OwnIcon ? tool->icon() : QIcon(icons.value(tool->kind()));
+    return tool->kind() == IDeviceTool::OwnIcon ? tool->icon() : icons.value(tool->kind());
 }
 
 } // namespace
@@ -51,10 +52,11 @@ bool DevicesTree::contains(const IDevice *device) const
 
 void DevicesTree::addDevice(IDevice *device, QList<IDeviceTool *> tools)
 {
+    static const QIcon radarIcon(":/Fleetdesk/icons/Radar_64px.png");
     const QIcon icon = device->icon();
-    QTreeWidgetItem *item =
-        createItem(device->name(), icon.isNull() ? QIcon(":/Fleetdesk/icons/Radar_64px.png") : icon, device);
+    QTreeWidgetItem *item = createItem(device->name(), icon.isNull() ? radarIcon : icon, device);
     addTopLevelItem(item);
+    m_items.insert(device, item);
 
     // Of two tools with the same order and name, the later one comes first.
     std::reverse(tools.begin(), tools.end());
@@ -81,7 +83,7 @@ void DevicesTree::removeDevice(IDevice *device)
     for (IDeviceTool *tool : qAsConst(tools))
         tool->close();
     // Asked for again, since a closing tool may have let further events in.
-    delete itemOf(device);
+    delete m_items.take(device);
     onItemClicked(currentItem());
 }
 
@@ -145,11 +147,7 @@ QList<QTreeWidgetItem *> DevicesTree::deviceItems() const
 
 QTreeWidgetItem *DevicesTree::itemOf(const IDevice *device) const
 {
-    for (QTreeWidgetItem *item : deviceItems()) {
-        if (objectOf<IDevice>(item) == device)
-            return item;
-    }
-    return nullptr;
+    return m_items.value(device);
 }
 
 QTreeWidgetItem *DevicesTree::expandedItem() const

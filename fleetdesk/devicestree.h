@@ -36,4 +36,7 @@ private:
     QList<QTreeWidgetItem *> deviceItems() const;
     QTreeWidgetItem *itemOf(const IDevice *device) const;
     QTreeWidgetItem *expandedItem() const;
+
+    /// The item of each device, so that finding one takes no search.
+    QHash<const IDevice *, QTreeWidgetItem *> m_items;
 };

@@ -12,9 +12,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtEndian>
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -29,22 +27,14 @@ constexpr double startingZoom = 1024;
 constexpr QSize overscan(10, 10);
 constexpr int fittingMargin = 0;
 constexpr int smallestFittedSpan = 16384;
+/// A view holds the device pins of the area around it, which is this many times as wide and high as the view.
+constexpr double heldAreaFactor = 3;
+/// Beyond this many devices in that area, the others are left out.
+constexpr int maxDevicePins = 5000;
 
 QRectF toExtent(const std::optional<QRectF> &corners)
 {
     return corners ? QRectF(corners->bottomLeft(), corners->topRight()) : QRectF();
-}
-
-void copyBitmap(const mapkit::Bitmap &bitmap, QImage &image)
-{
-    const int width = std::min(bitmap.width, image.width());
-    for (int y = 0; y < std::min(bitmap.height, image.height()); ++y) {
-        const uchar *source = bitmap.pixels + qsizetype(y) * bitmap.bytesPerRow;
-        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
-        // Alpha moves from the low byte to the top one.
-        for (int x = 0; x < width; ++x)
-            target[x] = std::rotr(qFromLittleEndian<quint32>(source + x * sizeof(quint32)), 8);
-    }
 }
 
 bool isAt(const AddressSummary &summary, const QPointF &position)
@@ -63,8 +53,11 @@ struct OfflineMapView::Private {
     void showIdleCursor() const { q->setCursor(interactive ? Qt::OpenHandCursor : Qt::ArrowCursor); }
     void returnToLockCentre() const;
 
-    bool insertDevicePin(const DeviceRecord &record);
+    bool insertDevicePin(const DeviceRecord &record, bool repaint = true);
     bool removeDevicePin(const QString &deviceId);
+    /// Holds the pins of the devices in the area around the view, unless that area is held already.
+    void holdDevicesAround(bool announce);
+    bool isHeld(const DeviceRecord &record) const;
     void pickPins(const QPoint &press);
     Pins::Id pick(const QPoint &press, int pinType);
 
@@ -74,6 +67,8 @@ struct OfflineMapView::Private {
     /// By pin type; empty until flags are set.
     QHash<int, int> pinFlags;
     QHash<QString, Pins::Id> devicePins;
+    /// In degrees: where the devices are that have pins.
+    QRectF heldArea;
     QString currentDeviceId;
 
     bool dragging = false;
@@ -85,7 +80,6 @@ struct OfflineMapView::Private {
     QPointF lockCentre;
     QPoint lastMousePosition;
 
-    QImage image;
     MapDecorations decorations;
     InformationMessageBox *informationBox = nullptr;
 };
@@ -116,7 +110,6 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
     if (!d->framework)
         return;
     d->pins.emplace(*d->framework);
-    d->image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
 
     zoomBy(startingZoom);
     const QPointF stored = geoshelf::startingPoint().position;
@@ -128,10 +121,7 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
                 SLOT(onDeviceManagerSelectionChanged(IDevice *, IDevice *)));
     }
     if (auto *database = PX::getObject<IDevicesDatabase>()) {
-        for (const DeviceRecord &record : database->allDevices()) {
-            if (d->insertDevicePin(record))
-                emit deviceInserted(record.id);
-        }
+        d->holdDevicesAround(true);
         connect(database->object(), SIGNAL(deviceRecordChanged(QString &)), this,
                 SLOT(onDeviceRecordChanged(QString &)));
     }
@@ -407,14 +397,14 @@ void OfflineMapView::setCurrentDevice(IDevice *device)
     d->currentDeviceId = device ? device->deviceId() : QString();
 }
 
-bool OfflineMapView::Private::insertDevicePin(const DeviceRecord &record)
+bool OfflineMapView::Private::insertDevicePin(const DeviceRecord &record, bool repaint)
 {
     removeDevicePin(record.id);
     if (!hasPosition(record))
         return false;
     const bool selected = record.id == currentDeviceId && hasFlag(DevicePin, PinsPickable | PinsSelectCurrentDevice);
     const Pins::Id id =
-        q->insertPin({record.longitude, record.latitude}, Degrees, {DevicePin, selected, record.name}, true);
+        q->insertPin({record.longitude, record.latitude}, Degrees, {DevicePin, selected, record.name}, repaint);
     if (id != 0)
         devicePins.insert(record.id, id);
     return id != 0;
@@ -425,6 +415,42 @@ bool OfflineMapView::Private::removeDevicePin(const QString &deviceId)
     return devicePins.contains(deviceId) && q->deletePins({devicePins.take(deviceId)}, true);
 }
 
+bool OfflineMapView::Private::isHeld(const DeviceRecord &record) const
+{
+    return heldArea.contains(QPointF(record.longitude, record.latitude));
+}
+
+void OfflineMapView::Private::holdDevicesAround(bool announce)
+{
+    auto *database = PX::getObject<IDevicesDatabase>();
+    const QRectF shown = q->viewExtent(Degrees).normalized();
+    if (!database || shown.isEmpty())
+        return;
+    // The area is read again when the view leaves it, or when it has become much larger than the view.
+    const bool zoomedIn = heldArea.width() > heldAreaFactor * heldAreaFactor * shown.width();
+    if (heldArea.contains(shown) && !zoomedIn)
+        return;
+
+    const QSizeF margin = shown.size() * (heldAreaFactor - 1) / 2;
+    heldArea = shown.adjusted(-margin.width(), -margin.height(), margin.width(), margin.height())
+                   .intersected(QRectF(QPointF(-180, -90), QPointF(180, 90)));
+    QSet<QString> held;
+    for (const DeviceRecord &record : database->devicesInArea(heldArea, maxDevicePins)) {
+        held.insert(record.id);
+        // Pins of devices held already follow their records through their changes.
+        if (record.valid && !devicePins.value(record.id) && insertDevicePin(record, false) && announce)
+            emit q->deviceInserted(record.id);
+    }
+    for (auto pin = devicePins.begin(); pin != devicePins.end();) {
+        if (held.contains(pin.key()) || pin.key() == currentDeviceId) {
+            ++pin;
+            continue;
+        }
+        pins->remove(*pin, *pin);
+        pin = devicePins.erase(pin);
+    }
+}
+
 void OfflineMapView::onDeviceRecordChanged(QString &deviceId)
 {
     auto *database = PX::getObject<IDevicesDatabase>();
@@ -433,14 +459,16 @@ void OfflineMapView::onDeviceRecordChanged(QString &deviceId)
         return;
     if (d->removeDevicePin(deviceId))
         emit deviceDeleted(deviceId);
-    if (d->insertDevicePin(record))
+    if (d->isHeld(record) && d->insertDevicePin(record))
         emit deviceInserted(deviceId);
 }
 
 void OfflineMapView::onOtherMapViewDeviceInserted(const QString &deviceId)
 {
-    if (auto *database = PX::getObject<IDevicesDatabase>())
-        d->insertDevicePin(database->device(deviceId));
+    auto *database = PX::getObject<IDevicesDatabase>();
+    const DeviceRecord record = database ? database->device(deviceId) : DeviceRecord();
+    if (d->isHeld(record))
+        d->insertDevicePin(record);
 }
 
 void OfflineMapView::onOtherMapViewDeviceDeleted(const QString &deviceId)
@@ -450,6 +478,10 @@ void OfflineMapView::onOtherMapViewDeviceDeleted(const QString &deviceId)
 
 void OfflineMapView::onDeviceManagerSelectionChanged(IDevice *, IDevice *current)
 {
+    // A device outside the area held gets its pin, and brings the view to it.
+    auto *database = PX::getObject<IDevicesDatabase>();
+    if (current && database && !d->devicePins.value(current->deviceId()) && d->hasFlag(DevicePin, PinsPickable))
+        d->insertDevicePin(database->device(current->deviceId()), false);
     Pins::Id id = current ? d->devicePins.value(current->deviceId()) : 0;
     if (id == 0 || !d->hasFlag(DevicePin, PinsPickable))
         return;
@@ -462,11 +494,9 @@ void OfflineMapView::onDeviceManagerSelectionChanged(IDevice *, IDevice *current
 void OfflineMapView::paintEvent(QPaintEvent *)
 {
     using Motion = mapkit::Framework::Motion;
+    d->holdDevicesAround(false);
     QPainter painter(this);
-    if (const auto bitmap = d->framework->bitmap(d->dragging ? Motion::Panning : Motion::AtRest)) {
-        copyBitmap(*bitmap, d->image);
-        painter.drawImage(0, 0, d->image);
-    }
+    d->framework->paint(painter, d->dragging ? Motion::Panning : Motion::AtRest);
 
     const QPointF currentPin = pinPosition(d->devicePins.value(d->currentDeviceId), DisplayPixels);
     if (d->interactive && !currentPin.isNull())
@@ -482,7 +512,6 @@ void OfflineMapView::resizeEvent(QResizeEvent *event)
     if (event->size().isEmpty())
         return;
     d->view().resize(event->size() + overscan);
-    d->image = QImage(event->size(), QImage::Format_ARGB32_Premultiplied);
 }
 
 void OfflineMapView::mousePressEvent(QMouseEvent *event)

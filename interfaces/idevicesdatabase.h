@@ -3,6 +3,7 @@
 #include "interfaces/iinterface.h"
 #include "interfaces/records.h"
 
+#include <QRectF>
 #include <QSet>
 #include <QVariant>
 
@@ -44,6 +45,9 @@ public:
     virtual bool addDevice(DeviceRecord &record) = 0;
     /// Signal: updateField() has changed the device's row.
     virtual void deviceRecordChanged(QString &deviceId) = 0;
+    /// At most that many of the devices whose position lies in the area, edges included, in no particular order. The
+    /// area's x is the longitude and its y the latitude.
+    virtual QList<DeviceRecord> devicesInArea(const QRectF &area, int maxCount) = 0;
 };
 
 Q_DECLARE_INTERFACE(IDevicesDatabase, "com.revuvedavazudivavod.IDevicesDatabase/1.0.0")

@@ -187,7 +187,25 @@ SqlResult DevicesDatabase::Private::ensureTable(const Schema::Table &table)
             ? "SELECT name FROM sqlite_master WHERE type='table' AND name=?;"
             : "SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() AND table_name=?;",
         {table.name});
-    return found.succeeded() && found.rows.isEmpty() ? connection.run(table.createStatement(*driver)) : found;
+    const SqlResult made =
+        found.succeeded() && found.rows.isEmpty() ? connection.run(table.createStatement(*driver)) : found;
+    if (!made.succeeded())
+        return made;
+    // Tables made before an index was added get it now. Without it look-ups are slower, but no less right, so an
+    // account that may not make indexes still uses the database.
+    for (const Schema::Index &index : table.indexes) {
+        const SqlResult exists = connection.run(
+            driver == Driver::Sqlite ? "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND name=?;"
+                                     : "SELECT index_name FROM information_schema.statistics "
+                                       "WHERE table_schema=DATABASE() AND table_name=? AND index_name=?;",
+            {table.name, index.name});
+        if (exists.succeeded() && exists.rows.isEmpty()) {
+            const SqlResult created = connection.run(table.createStatement(index));
+            if (!created.succeeded())
+                qCDebug(ledgerlineLog) << "ensureTable" << index.name << created.error.text();
+        }
+    }
+    return made;
 }
 
 std::optional<SqlResult> DevicesDatabase::Private::run(const QString &statement, const QVariantList &values)
@@ -416,6 +434,16 @@ QList<DeviceRecord> DevicesDatabase::devices(const QStringList &ids)
 QList<DeviceRecord> DevicesDatabase::allDevices()
 {
     return d->select(Schema::devices, toDevice);
+}
+
+QList<DeviceRecord> DevicesDatabase::devicesInArea(const QRectF &area, int maxCount)
+{
+    if (!d->require(maxCount > 0, tr("Invalid number of records")))
+        return {};
+    const QRectF box = area.normalized();
+    const QString where =
+        QString(" WHERE `%1` BETWEEN ? AND ? AND `%2` BETWEEN ? AND ? LIMIT ?").arg(latitudeField, longitudeField);
+    return d->select(Schema::devices, toDevice, where, {box.top(), box.bottom(), box.left(), box.right(), maxCount});
 }
 
 bool DevicesDatabase::addDevice(DeviceRecord &record)

@@ -47,6 +47,7 @@ public:
     QList<DeviceRecord> devices(const QStringList &ids) override;
     QList<DeviceRecord> allDevices() override;
     bool addDevice(DeviceRecord &record) override;
+    QList<DeviceRecord> devicesInArea(const QRectF &area, int maxCount) override;
 
 signals:
     void lastErrorChanged(QString &error) override;

@@ -40,6 +40,8 @@ const Table devices = {
         {advancingLaneField, "TEXT", "TEXT NULL"},
         {recedingLaneField, "TEXT", "TEXT NULL"},
     },
+    // A map asks for the devices in the area that it shows.
+    {{"devices_position", {latitudeField, longitudeField}}},
 };
 
 bool Table::hasColumn(const QString &name) const
@@ -64,6 +66,14 @@ QString Table::createStatement(ConnectionSettings::Driver driver) const
     // A server's own default character set may be unable to hold a name such as "東京".
     return QString("CREATE TABLE `%1` (%2, PRIMARY KEY(`%3`))%4;")
         .arg(name, definitions.join(", "), idField, mySql ? " DEFAULT CHARACTER SET utf8mb4" : "");
+}
+
+QString Table::createStatement(const Index &index) const
+{
+    QStringList names;
+    for (const QString &column : index.columns)
+        names.append(QString("`%1`").arg(column));
+    return QString("CREATE INDEX `%1` ON `%2` (%3);").arg(index.name, name, names.join(", "));
 }
 
 const Table *findTable(RecordType type)

@@ -12,15 +12,24 @@ struct Column {
     const char *mySqlType;
 };
 
+/// Over columns that look-ups search by a range, which a primary key does not help with.
+struct Index {
+    QString name;
+    QStringList columns;
+};
+
 struct Table {
     RecordType type;
     QString name;
     QList<Column> columns;
+    QList<Index> indexes = {};
 
     bool hasColumn(const QString &name) const;
     /// The quoted names of all columns, for a SELECT.
     QString columnList() const;
     QString createStatement(ConnectionSettings::Driver driver) const;
+    /// Both drivers take the same statement.
+    QString createStatement(const Index &index) const;
 };
 
 extern const Table files;

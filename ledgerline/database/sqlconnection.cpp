@@ -17,6 +17,8 @@ constexpr char mySqlDriver[] = "QMYSQL";
 // The user interface stands still while a statement waits.
 constexpr std::chrono::milliseconds lockedFileTimeout = 2s;
 constexpr std::chrono::seconds serverTimeout = 4s;
+/// More than the statements that the database's operations make.
+constexpr int maxKeptStatements = 256;
 
 // The drivers' native error codes.
 constexpr char sqliteConstraint[] = "19";
@@ -47,23 +49,21 @@ bool connect(QSqlDatabase &database)
     return true;
 }
 
-SqlResult execute(const QSqlDatabase &database, const QString &statement, const QVariantList &values)
+SqlResult execute(QSqlQuery &query, const QVariantList &values)
 {
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        return {{}, query.lastError()};
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-
+    for (int index = 0; index < values.size(); ++index)
+        query.bindValue(index, values[index]);
     QList<QSqlRecord> rows;
     if (query.exec() && query.isSelect()) {
         while (query.next())
             rows.append(query.record());
     }
     // Reading can fail half-way, at a damaged page of the file.
-    if (query.lastError().isValid())
-        return {{}, query.lastError()};
+    const QSqlError error = query.lastError();
+    // A statement left open would keep other workbenches from writing to the file.
+    query.finish();
+    if (error.isValid())
+        return {{}, error};
     return {rows, {}};
 }
 
@@ -94,6 +94,7 @@ void SqlConnection::close()
     if (!isRegistered())
         return;
     qCDebug(ledgerlineLog) << "SqlConnection::close" << m_name;
+    m_statements.clear();
     QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
 }
 
@@ -108,11 +109,35 @@ QSqlError SqlConnection::probe()
 SqlResult SqlConnection::run(const QString &statement, const QVariantList &values)
 {
     QSqlDatabase database = QSqlDatabase::database(m_name, false);
-    if (!database.isOpen() && !connect(database))
-        return {{}, database.lastError()};
+    if (!database.isOpen()) {
+        // Statements are prepared for one connection.
+        m_statements.clear();
+        if (!connect(database))
+            return {{}, database.lastError()};
+    }
 
-    const SqlResult result = execute(database, statement, values);
-    if (isConnectionLost(result.error))
+    auto kept = m_statements.find(statement);
+    if (kept == m_statements.end()) {
+        QSqlQuery query(database);
+        query.setForwardOnly(true);
+        if (!query.prepare(statement)) {
+            if (isConnectionLost(query.lastError()))
+                database.close();
+            return {{}, query.lastError()};
+        }
+        // Statements that name their values in the text, such as a list of identifiers, are not worth keeping.
+        if (m_statements.size() >= maxKeptStatements) {
+            const SqlResult result = execute(query, values);
+            if (isConnectionLost(result.error))
+                database.close();
+            return result;
+        }
+        kept = m_statements.insert(statement, query);
+    }
+    const SqlResult result = execute(*kept, values);
+    if (isConnectionLost(result.error)) {
+        m_statements.clear();
         database.close();
+    }
     return result;
 }

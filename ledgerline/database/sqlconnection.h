@@ -2,7 +2,9 @@
 
 #include "connectionsettings.h"
 
+#include <QHash>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -18,7 +20,8 @@ struct SqlResult {
 };
 
 /// A named Qt SQL connection that never waits long for a locked file or a silent server, and that connects anew
-/// after it has lost its server. Used on the GUI thread.
+/// after it has lost its server. Statements are prepared once and kept while the connection lasts. Used on the GUI
+/// thread.
 class SqlConnection
 {
 public:
@@ -38,4 +41,6 @@ public:
 
 private:
     QString m_name;
+    /// By their text.
+    QHash<QString, QSqlQuery> m_statements;
 };

@@ -5,82 +5,200 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 namespace mapkit {
 
 /// In pixels: how far from its line or point anything is drawn. Half of the widest road at the closest scale.
 constexpr int strokeReach = 32;
-/// In pixels: how far outside the view an object may lie and still show with its label.
-constexpr int symbolReach = 100;
-constexpr int symbolCacheBytes = 16 << 20;
+/// In pixels: how much of the map is kept around the view on every side, and how much of it is drawn ahead of a drag,
+/// so that most steps of a drag only paint what is kept.
+constexpr int keptMargin = 64;
+constexpr int drawnAhead = 32;
 constexpr char creditLayer[] = "credit";
 
-static void copyPixels(QImage &target, const QImage &source, const QPoint &position)
+namespace {
+
+/// From the renderer's RGBX8888 to RGB32, in the same pass as the copy.
+void copyPixels(QImage &target, const QImage &rgbx, const QPoint &position)
 {
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(position, source);
+    const QRect part = QRect(position, rgbx.size()) & target.rect();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto *source =
+            reinterpret_cast<const quint32 *>(rgbx.constScanLine(y - position.y())) + (part.left() - position.x());
+        auto *row = reinterpret_cast<quint32 *>(target.scanLine(y)) + part.left();
+        for (int x = 0; x < part.width(); ++x) {
+            const quint32 pixel = qFromLittleEndian(source[x]);
+            row[x] = 0xff000000u | (pixel & 0xff) << 16 | (pixel & 0xff00) | (pixel >> 16 & 0xff);
+        }
+    }
 }
+
+/// Moves the pixels within the image; what they leave keeps its old pixels.
+void shiftPixels(QImage &image, const QPoint &shift)
+{
+    const int width = image.width() - std::abs(shift.x());
+    if (width <= 0 || std::abs(shift.y()) >= image.height())
+        return;
+    const int count = image.height() - std::abs(shift.y());
+    for (int i = 0; i < count; ++i) {
+        // Rows are taken in the order that never overwrites a row before it has moved.
+        const int y = shift.y() > 0 ? image.height() - 1 - i : i;
+        uchar *target = image.scanLine(y) + std::max(0, shift.x()) * sizeof(quint32);
+        const uchar *source = image.constScanLine(y - shift.y()) + std::max(0, -shift.x()) * sizeof(quint32);
+        std::memmove(target, source, width * sizeof(quint32));
+    }
+}
+
+/// Where the view's top left corner lies in the picture of the other view; empty unless whole pixels do it.
+std::optional<QPoint> cornerIn(const Viewport &picture, const Viewport &view)
+{
+    if (picture.scale() != view.scale())
+        return {};
+    const QPointF corner = picture.toPixels(view.toMap(QPointF()));
+    constexpr double roundingError = 1e-3;
+    if (!std::isfinite(corner.x()) || !std::isfinite(corner.y())
+        || (corner - corner.toPoint()).manhattanLength() > roundingError)
+        return {};
+    return corner.toPoint();
+}
+
+} // namespace
 
 Canvas::Canvas(MapData &mapData, std::unique_ptr<Renderer> renderer)
     : m_mapData(mapData)
     , m_renderer(std::move(renderer))
-    , m_symbols(symbolCacheBytes)
+    , m_overlay(*m_renderer)
 {}
 
-std::optional<Bitmap> Canvas::draw(const Viewport &view, const QList<MapObject> &objects, bool mayShift)
+bool Canvas::paint(QPainter &painter, const Viewport &view, const std::deque<WritableMap> &maps, bool mayShift)
+{
+    // The objects are drawn into the kept picture, and move along with it.
+    const bool drawn = m_overlay.update(view.scale(), maps) ? drawAtRest(view) : updateMap(view, mayShift);
+    if (!drawn)
+        return false;
+    painter.drawImage(QPoint(), m_map, QRect(m_corner, view.size()));
+    if (m_credit.isNull())
+        m_credit = m_renderer->drawSymbol(creditLayer, {});
+    painter.drawImage(QPoint(view.size().width() - 1, view.size().height() - 1) + m_credit.offset(), m_credit);
+    return true;
+}
+
+std::optional<Bitmap> Canvas::draw(const Viewport &view, const std::deque<WritableMap> &maps, bool mayShift)
 {
     if (m_composed.size() != view.size())
-        m_composed = QImage(view.size(), QImage::Format_RGBX8888);
-    updateMap(view, mayShift);
-    if (m_map.isNull() || m_composed.isNull())
+        m_composed = QImage(view.size(), QImage::Format_RGB32);
+    if (m_composed.isNull())
         return {};
-    copyPixels(m_composed, m_map, {});
-
     QPainter painter(&m_composed);
-    const auto place = [&painter](const QImage &symbol, const QPoint &point) {
-        painter.drawImage(point + symbol.offset(), symbol);
-    };
-    const QRectF reach = QRectF(m_composed.rect()).adjusted(-symbolReach, -symbolReach, symbolReach, symbolReach);
-    for (const MapObject &object : objects) {
-        const QPointF point = view.toPixels(object.centre);
-        if (reach.contains(point))
-            place(symbol(object.layer, object.attributes), point.toPoint());
-    }
-    place(symbol(creditLayer, {}), m_composed.rect().bottomRight());
+    const bool drawn = paint(painter, view, maps, mayShift);
     painter.end();
-
-    // The image has the bytes of a pixel in the opposite order.
-    qbswap<sizeof(quint32)>(m_composed.bits(), m_composed.sizeInBytes() / sizeof(quint32), m_composed.bits());
+    if (!drawn)
+        return {};
+    // A bitmap has the alpha byte where RGB32 has blue.
+    auto *pixels = reinterpret_cast<quint32 *>(m_composed.bits());
+    for (qsizetype i = 0; i < m_composed.sizeInBytes() / qsizetype(sizeof(quint32)); ++i)
+        pixels[i] = std::rotl(pixels[i], 8);
     return Bitmap{m_composed.width(), m_composed.height(), m_composed.bytesPerLine(), m_composed.constBits()};
 }
 
-void Canvas::updateMap(const Viewport &view, bool mayShift)
+bool Canvas::updateMap(const Viewport &view, bool mayShift)
 {
-    const std::optional<QPoint> shift = m_map.isNull() ? std::nullopt : view.shiftFrom(m_mapView);
-    if (shift == QPoint() && (mayShift || !m_hasBareStrips))
-        return;
+    const QSize keptSize = view.size() + 2 * QSize(keptMargin, keptMargin);
+    const std::optional<QPoint> corner =
+        m_map.isNull() || m_map.size() != keptSize ? std::nullopt : cornerIn(m_mapView, view);
+    if (!mayShift || !corner)
+        return corner == m_corner && !m_hasBareStrips ? true : drawAtRest(view);
 
-    m_hasBareStrips = shift && mayShift;
-    if (m_hasBareStrips)
-        shiftMap(view, *shift);
-    else
-        m_map = drawMap(view, Lettering::With);
-    m_mapView = view;
+    // A resting view draws its lettering anew for the place where it comes to rest.
+    const QPoint motion = *corner - m_corner;
+    m_hasBareStrips = m_hasBareStrips || !motion.isNull();
+    m_corner = *corner;
+    if (!m_map.rect().contains(QRect(m_corner, view.size())))
+        moveMap(view);
+    // Ahead of the drag too, so that the next steps find their map drawn.
+    const QRect wanted = QRect(m_corner, view.size())
+                             .adjusted(motion.x() < 0 ? -drawnAhead : 0, motion.y() < 0 ? -drawnAhead : 0,
+                                       motion.x() > 0 ? drawnAhead : 0, motion.y() > 0 ? drawnAhead : 0);
+    if (m_drawn.contains(QRect(m_corner, view.size()))) {
+        // A step that draws nothing moves the kept picture if the next step would have to, so that none does both.
+        if (!m_map.rect().contains(wanted.translated(motion)))
+            moveMap(view);
+        return true;
+    }
+    return drawMissing(wanted & m_map.rect());
 }
 
-void Canvas::shiftMap(const Viewport &view, const QPoint &shift)
+bool Canvas::drawAtRest(const Viewport &view)
 {
-    // The last composed picture is spent, so its memory can take the moved one.
-    copyPixels(m_composed, m_map, shift);
-    m_map.swap(m_composed);
-    for (const QRect &strip : QRegion(m_map.rect()) - m_map.rect().translated(shift)) {
-        const QImage picture = drawMap(view.part(strip), Lettering::Without);
+    m_hasBareStrips = false;
+    m_corner = QPoint(keptMargin, keptMargin);
+    m_mapView = view.part(QRect(-m_corner, view.size() + 2 * QSize(keptMargin, keptMargin)));
+    const QImage picture = drawMap(view, Lettering::With);
+    if (m_map.size() != m_mapView.size())
+        m_map = QImage(m_mapView.size(), QImage::Format_RGB32);
+    if (picture.isNull() || m_map.isNull()) {
+        m_map = {};
+        return false;
+    }
+    copyPixels(m_map, picture, m_corner);
+    m_drawn = QRect(m_corner, view.size());
+    drawObjects(m_drawn);
+    return true;
+}
+
+void Canvas::moveMap(const Viewport &view)
+{
+    const QPoint centred(keptMargin, keptMargin);
+    const QPoint shift = centred - m_corner;
+    shiftPixels(m_map, shift);
+    m_drawn = m_drawn.translated(shift) & m_map.rect();
+    m_mapView = view.part(QRect(-centred, m_map.size()));
+    m_corner = centred;
+}
+
+bool Canvas::drawMissing(const QRect &wanted)
+{
+    // What is drawn stays one rectangle. Of the earlier one, the part that leaves the least to draw is kept: all of
+    // it, or only its columns or rows that the wanted one spans.
+    const auto missing = [&wanted](const QRect &kept) {
+        return QRegion(kept.isEmpty() ? wanted : kept | wanted) - kept;
+    };
+    const auto area = [](const QRegion &region) {
+        int pixels = 0;
+        for (const QRect &rect : region)
+            pixels += rect.width() * rect.height();
+        return pixels;
+    };
+    const QRect columns(QPoint(wanted.left(), m_drawn.top()), QPoint(wanted.right(), m_drawn.bottom()));
+    const QRect rows(QPoint(m_drawn.left(), wanted.top()), QPoint(m_drawn.right(), wanted.bottom()));
+    QRect kept = m_drawn;
+    for (const QRect &part : {m_drawn & columns, m_drawn & rows}) {
+        if (area(missing(part)) < area(missing(kept)))
+            kept = part;
+    }
+    m_drawn = kept;
+    for (const QRect &strip : missing(kept)) {
+        const QImage picture = drawMap(m_mapView.part(strip), Lettering::Without);
         if (picture.isNull()) {
             m_map = {};
-            return;
+            return false;
         }
         copyPixels(m_map, picture, strip.topLeft());
+        drawObjects(strip);
     }
+    m_drawn = kept.isEmpty() ? wanted : kept | wanted;
+    return true;
+}
+
+void Canvas::drawObjects(const QRect &part)
+{
+    // Each part gets what a picture of the whole would have there, since the objects are drawn in the same order.
+    QPainter painter(&m_map);
+    painter.setClipRect(part);
+    m_overlay.draw(painter, m_mapView, part);
 }
 
 QImage Canvas::drawMap(const Viewport &view, Lettering lettering)
@@ -89,16 +207,6 @@ QImage Canvas::drawMap(const Viewport &view, Lettering lettering)
     const auto features =
         m_mapData.features(view.box().adjusted(-margin, -margin, margin, margin), view.scale(), lettering);
     return features ? m_renderer->drawMap(*features, view) : QImage();
-}
-
-QImage Canvas::symbol(const QString &layer, const Attributes &attributes)
-{
-    const QStringList key = QStringList{layer} + attributes.keys() + attributes.values();
-    if (const QImage *kept = m_symbols.object(key))
-        return *kept;
-    const QImage symbol = m_renderer->drawSymbol(layer, attributes);
-    m_symbols.insert(key, new QImage(symbol), symbol.sizeInBytes());
-    return symbol;
 }
 
 } // namespace mapkit

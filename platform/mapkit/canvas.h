@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/mapkit/overlay.h"
 #include "platform/mapkit/renderer.h"
 #include "platform/mapkit/viewport.h"
 
-#include <QCache>
+#include <deque>
+
+class QPainter;
 
 namespace mapkit {
 
@@ -17,29 +20,42 @@ struct Bitmap {
     const uchar *pixels = nullptr;
 };
 
-/// Keeps the picture of the map that was last drawn, and the picture of each symbol, so that little has to be drawn
-/// anew when the view is dragged or an object changes.
+/// Keeps the picture of the map that was last drawn, with room around the view, and the pictures of the objects, so
+/// that little has to be drawn anew when the view is dragged or an object changes.
 class Canvas
 {
 public:
     Canvas(MapData &mapData, std::unique_ptr<Renderer> renderer);
 
-    /// Valid until the next call. If `mayShift`, and the view has only been panned, the kept picture is moved along
-    /// and the strips that this uncovers go without lettering.
-    std::optional<Bitmap> draw(const Viewport &view, const QList<MapObject> &objects, bool mayShift);
+    /// Paints the view with the objects over the map, its top left corner at the painter's origin; false when the map
+    /// cannot be drawn. If `mayShift`, and the view has only been panned, the kept picture is moved along and the
+    /// strips that this uncovers go without lettering.
+    bool paint(QPainter &painter, const Viewport &view, const std::deque<WritableMap> &maps, bool mayShift);
+    /// The same as a bitmap, valid until the next call.
+    std::optional<Bitmap> draw(const Viewport &view, const std::deque<WritableMap> &maps, bool mayShift);
 
 private:
-    void updateMap(const Viewport &view, bool mayShift);
-    void shiftMap(const Viewport &view, const QPoint &shift);
+    bool updateMap(const Viewport &view, bool mayShift);
+    bool drawAtRest(const Viewport &view);
+    void moveMap(const Viewport &view);
+    bool drawMissing(const QRect &wanted);
+    void drawObjects(const QRect &part);
     QImage drawMap(const Viewport &view, Lettering lettering);
-    QImage symbol(const QString &layer, const Attributes &attributes);
 
     MapData &m_mapData;
     std::unique_ptr<Renderer> m_renderer;
+    Overlay m_overlay;
+    /// The map with the objects over it, in the format RGB32, which a painter copies fastest. Larger than the view by
+    /// a margin on every side.
     QImage m_map;
+    /// What all of `m_map` shows.
     Viewport m_mapView;
+    /// The part of `m_map` that holds the map; the rest is yet to be drawn.
+    QRect m_drawn;
+    /// Where the view's top left corner lies in `m_map`.
+    QPoint m_corner;
     bool m_hasBareStrips = false;
-    QCache<QStringList, QImage> m_symbols;
+    QImage m_credit;
     QImage m_composed;
 };
 

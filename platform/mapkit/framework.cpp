@@ -30,25 +30,24 @@ quint32 Framework::createWritableMap()
 QList<MapObject> Framework::findNear(const QPointF &pixel, int radius, int maxObjects) const
 {
     QMultiMap<double, MapObject> byDistance;
-    for (const MapObject &object : objects()) {
-        const double distance = QLineF(pixel, m_view.toPixels(object.centre)).length();
-        if (distance <= radius)
-            byDistance.insert(distance, object);
+    for (const WritableMap &map : m_writableMaps) {
+        for (const MapObject &object : map.objectsById()) {
+            const double distance = QLineF(pixel, m_view.toPixels(object.centre)).length();
+            if (distance <= radius)
+                byDistance.insert(distance, object);
+        }
     }
     return byDistance.values().mid(0, maxObjects);
 }
 
 std::optional<Bitmap> Framework::bitmap(Motion motion)
 {
-    return m_canvas.draw(m_view, objects(), m_quickPanning && motion == Motion::Panning);
+    return m_canvas.draw(m_view, m_writableMaps, m_quickPanning && motion == Motion::Panning);
 }
 
-QList<MapObject> Framework::objects() const
+bool Framework::paint(QPainter &painter, Motion motion)
 {
-    QList<MapObject> objects;
-    for (const WritableMap &map : m_writableMaps)
-        objects += map.objects();
-    return objects;
+    return m_canvas.paint(painter, m_view, m_writableMaps, m_quickPanning && motion == Motion::Panning);
 }
 
 } // namespace mapkit

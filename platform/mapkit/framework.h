@@ -40,10 +40,11 @@ public:
 
     /// The map as it is now, valid until the next call; empty when it cannot be drawn.
     std::optional<Bitmap> bitmap(Motion motion);
+    /// The same, painted with the view's top left corner at the painter's origin; false when it cannot be drawn.
+    bool paint(QPainter &painter, Motion motion);
 
 private:
     Framework(const FrameworkParameters &parameters, std::unique_ptr<Renderer> renderer);
-    QList<MapObject> objects() const;
 
     std::shared_ptr<MapData> m_mapData;
     bool m_quickPanning;

@@ -23,6 +23,8 @@ using FeaturesByLayer = std::map<std::string, std::vector<mapnik::feature_ptr>>;
 constexpr QSize smallestCanvas(16, 16);
 /// Around a symbol's point; enough for a label of a few lines.
 constexpr QRect symbolCanvas(-200, -100, 400, 200);
+/// Enough for a pin and a label of one line.
+constexpr QRect smallSymbolCanvas(-128, -48, 256, 96);
 
 mapnik::value_unicode_string toMapnik(const QString &text)
 {
@@ -67,17 +69,39 @@ mapnik::datasource_ptr toDatasource(const std::vector<mapnik::feature_ptr> &feat
     return source;
 }
 
-QRect visibleBounds(const QImage &image)
+/// Within that part of the image.
+QRect visibleBounds(const QImage &image, const QRect &part)
 {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
+    const auto isClear = [&](int y, int left, int right) {
         const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (row[x] != 0)
-                bounds |= QRect(x, y, 1, 1);
+        return std::all_of(row + left, row + right, [](quint32 pixel) { return pixel == 0; });
+    };
+    int top = part.top();
+    int bottom = part.bottom();
+    while (top <= bottom && isClear(top, part.left(), part.right() + 1))
+        ++top;
+    while (bottom > top && isClear(bottom, part.left(), part.right() + 1))
+        --bottom;
+    if (top > bottom)
+        return {};
+    int left = part.right() + 1;
+    int right = part.left() - 1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = part.left(); x < left; ++x) {
+            if (row[x] != 0) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = part.right(); x > right; --x) {
+            if (row[x] != 0) {
+                right = x;
+                break;
+            }
         }
     }
-    return bounds;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -85,6 +109,7 @@ QRect visibleBounds(const QImage &image)
 struct Renderer::Private {
     QImage draw(const FeaturesByLayer &features, const Viewport &view, const mapnik::color &ground,
                 QImage::Format format);
+    std::vector<QImage> drawSymbols(const QString &layer, const std::vector<Attributes> &each, const QRect &cellCanvas);
 
     mapnik::Map map;
     mapnik::color background;
@@ -161,21 +186,87 @@ QImage Renderer::drawMap(const std::vector<Feature> &features, const Viewport &v
 
 QImage Renderer::drawSymbol(const QString &layer, const Attributes &attributes)
 {
-    const auto drawn = std::make_shared<mapnik::feature_impl>(std::make_shared<mapnik::context_type>(), 0);
-    for (auto attribute = attributes.begin(); attribute != attributes.end(); ++attribute)
-        drawn->put_new(attribute.key().isEmpty() ? "name" : attribute.key().toStdString(), toMapnik(attribute.value()));
-    drawn->set_geometry(mapnik::geometry::point<double>(0, 0));
+    return drawSymbols(layer, {attributes}).front();
+}
 
-    Viewport view;
-    view.resize(symbolCanvas.size());
-    const mapnik::color clear(0, 0, 0, 0);
-    const QImage canvas = d->draw({{layer.toStdString(), {drawn}}}, view, clear, QImage::Format_RGBA8888);
-    const QRect bounds = visibleBounds(canvas);
-    if (bounds.isEmpty())
-        return {};
-    QImage symbol = canvas.copy(bounds).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    symbol.setOffset(symbolCanvas.topLeft() + bounds.topLeft());
-    return symbol;
+std::vector<QImage> Renderer::drawSymbols(const QString &layer, const std::vector<Attributes> &each)
+{
+    // Most symbols are small: they are drawn in small cells first, and those that reach a cell's edge again alone.
+    std::vector<QImage> symbols = d->drawSymbols(layer, each, smallSymbolCanvas);
+    std::vector<Attributes> large;
+    for (std::size_t index = 0; index < each.size(); ++index) {
+        const QRect bounds(symbols[index].offset(), symbols[index].size());
+        if (!symbols[index].isNull() && !smallSymbolCanvas.adjusted(1, 1, -1, -1).contains(bounds))
+            large.push_back(each[index]);
+    }
+    if (large.empty())
+        return symbols;
+    std::vector<QImage> redrawn = d->drawSymbols(layer, large, symbolCanvas);
+    auto next = redrawn.begin();
+    for (std::size_t index = 0; index < each.size(); ++index) {
+        const QRect bounds(symbols[index].offset(), symbols[index].size());
+        if (!symbols[index].isNull() && !smallSymbolCanvas.adjusted(1, 1, -1, -1).contains(bounds))
+            symbols[index] = std::move(*next++);
+    }
+    return symbols;
+}
+
+std::vector<QImage> Renderer::Private::drawSymbols(const QString &layer, const std::vector<Attributes> &each,
+                                                   const QRect &cellCanvas)
+{
+    // One pass of the sheet costs much more than one more point in it, so the points share a canvas, each in a cell
+    // of its own.
+    constexpr int columns = 8;
+    constexpr int rowsPerPass = 8;
+    std::vector<QImage> symbols;
+    symbols.reserve(each.size());
+    const auto context = std::make_shared<mapnik::context_type>();
+    for (std::size_t first = 0; first < each.size(); first += columns * rowsPerPass) {
+        const std::size_t count = std::min(each.size() - first, std::size_t(columns * rowsPerPass));
+        const int rows = int((count + columns - 1) / columns);
+        const QSize canvasSize(cellCanvas.width() * int(std::min(count, std::size_t(columns))),
+                               cellCanvas.height() * rows);
+        Viewport view;
+        view.resize(canvasSize);
+        const auto cellOf = [&](std::size_t index) {
+            return cellCanvas.translated(-cellCanvas.topLeft())
+                .translated(cellCanvas.width() * int(index % columns), cellCanvas.height() * int(index / columns));
+        };
+
+        std::vector<mapnik::feature_ptr> features;
+        for (std::size_t index = 0; index < count; ++index) {
+            const Attributes &attributes = each[first + index];
+            auto drawn = std::make_shared<mapnik::feature_impl>(context, mapnik::value_integer(index));
+            for (auto attribute = attributes.begin(); attribute != attributes.end(); ++attribute) {
+                const std::string name = attribute.key().isEmpty() ? "name" : attribute.key().toStdString();
+                drawn->put_new(name, toMapnik(attribute.value()));
+            }
+            const QPointF point = view.toMap(cellOf(index).topLeft() - cellCanvas.topLeft());
+            drawn->set_geometry(mapnik::geometry::point<double>(point.x(), point.y()));
+            features.push_back(std::move(drawn));
+        }
+
+        const mapnik::color clear(0, 0, 0, 0);
+        const QImage canvas = draw({{layer.toStdString(), features}}, view, clear, QImage::Format_RGBA8888);
+        for (std::size_t index = 0; index < count; ++index) {
+            const QRect cell = cellOf(index);
+            const QRect bounds = canvas.isNull() ? QRect() : visibleBounds(canvas, cell);
+            if (bounds.isEmpty()) {
+                symbols.emplace_back();
+                continue;
+            }
+            QImage symbol = canvas.copy(bounds).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            symbol.setOffset(cellCanvas.topLeft() + bounds.topLeft() - cell.topLeft());
+            symbols.push_back(std::move(symbol));
+        }
+    }
+    return symbols;
+}
+
+bool Renderer::hasLayer(const QString &layer) const
+{
+    const std::string name = layer.toStdString();
+    return std::ranges::any_of(d->map.layers(), [&](const mapnik::layer &each) { return each.name() == name; });
 }
 
 } // namespace mapkit

@@ -26,6 +26,9 @@ public:
     QImage drawMap(const std::vector<Feature> &features, const Viewport &view);
     /// What the sheet draws for one point, on a clear ground. The image's offset is that of its corner from the point.
     QImage drawSymbol(const QString &layer, const Attributes &attributes);
+    /// The same for many points of one layer, drawn side by side in few passes of the sheet.
+    std::vector<QImage> drawSymbols(const QString &layer, const std::vector<Attributes> &each);
+    bool hasLayer(const QString &layer) const;
 
 private:
     Renderer();

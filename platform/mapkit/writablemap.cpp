@@ -7,14 +7,17 @@ CartoType::uint64 WritableMap::insert(MapObject object)
     if (!m_objects.contains(object.id))
         object.id = ++m_lastId;
     m_objects.insert(object.id, object);
+    ++m_revision;
     return object.id;
 }
 
 void WritableMap::remove(CartoType::uint64 first, CartoType::uint64 last)
 {
     auto object = m_objects.lowerBound(first);
-    while (object != m_objects.end() && object.key() <= last)
+    while (object != m_objects.end() && object.key() <= last) {
         object = m_objects.erase(object);
+        ++m_revision;
+    }
 }
 
 std::optional<MapObject> WritableMap::load(CartoType::uint64 id) const

@@ -35,10 +35,15 @@ public:
     QList<MapObject> find(const QString &layer, const QString &condition) const;
     /// In the order of their identifiers.
     QList<MapObject> objects() const { return m_objects.values(); }
+    /// The objects in the order of their identifiers, without a copy.
+    const QMap<CartoType::uint64, MapObject> &objectsById() const { return m_objects; }
+    /// Grows with every change, so that a picture of the objects can tell that it is out of date.
+    quint64 revision() const { return m_revision; }
 
 private:
     QMap<CartoType::uint64, MapObject> m_objects;
     CartoType::uint64 m_lastId = 0;
+    quint64 m_revision = 0;
 };
 
 } // namespace mapkit

@@ -49,6 +49,9 @@ private slots:
     void keepsFiles();
     void refusesBadRequests_data() { addDriverRows(); }
     void refusesBadRequests();
+    void findsDevicesInAnArea_data() { addDriverRows(); }
+    void findsDevicesInAnArea();
+    void indexesTheTablesOfAnEarlierVersion();
 
     void reportsUnusableSettings_data();
     void reportsUnusableSettings();
@@ -140,6 +143,54 @@ void DevicesDatabaseTest::createsTheSchemaOnce()
         QCOMPARE(columns, tables.value(table));
     }
     QCOMPARE(m_database->maxFileSize(), onServer ? 16'777'215 : -1);
+}
+
+void DevicesDatabaseTest::findsDevicesInAnArea()
+{
+    QFETCH(bool, onServer);
+    QVERIFY(open());
+    const QMap<QString, QPointF> positions = {{"inside", {10.5, 50.5}},
+                                              {"on the edge", {11, 50}},
+                                              {"too far east", {11.001, 50.5}},
+                                              {"too far south", {10.5, 49.999}},
+                                              {"nowhere", {0, 0}}};
+    for (auto position = positions.begin(); position != positions.end(); ++position) {
+        QVERIFY(addDevice(position.key()));
+        QVERIFY(m_database->updateField(position.key(), RecordType::Device, longitudeField, position->x()));
+        QVERIFY(m_database->updateField(position.key(), RecordType::Device, latitudeField, position->y()));
+    }
+    // Either corner may come first.
+    const QRectF area(QPointF(11, 51), QPointF(10, 50));
+    QCOMPARE(sortedIds(m_database->devicesInArea(area, 10)), QList<QString>({"inside", "on the edge"}));
+    QCOMPARE(m_database->devicesInArea(area, 1).size(), 1);
+    QVERIFY(m_database->devicesInArea(area, 0).isEmpty());
+    QCOMPARE(m_errors.size(), 1);
+
+    const QString name = onServer ? "server_devices" : "local_devices";
+    QSqlQuery index(QSqlDatabase::database(name));
+    QVERIFY(index.exec(onServer ? "SHOW INDEX FROM devices WHERE Column_name='latitude';"
+                                : "EXPLAIN QUERY PLAN SELECT id FROM devices WHERE latitude BETWEEN 1 AND 2;"));
+    QVERIFY(index.next());
+    QVERIFY(index.record().value(onServer ? "Key_name" : "detail").toString().contains("devices_position"));
+}
+
+void DevicesDatabaseTest::indexesTheTablesOfAnEarlierVersion()
+{
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+        file.setDatabaseName(filePath());
+        QVERIFY(file.open());
+        QVERIFY(QSqlQuery(file).exec("CREATE TABLE `devices` (`id` TEXT NOT NULL UNIQUE, `name` TEXT, `location` "
+                                     "TEXT, `latitude` REAL, `longitude` REAL, `advancing_lane` TEXT, "
+                                     "`receding_lane` TEXT, PRIMARY KEY(`id`));"));
+        QVERIFY(QSqlQuery(file).exec("INSERT INTO devices VALUES('A', 'Radar', '', 50.5, 10.5, '', '');"));
+    }
+    QSqlDatabase::removeDatabase("earlier");
+    QVERIFY(open(false));
+    QCOMPARE(m_database->devicesInArea({10, 50, 1, 1}, 10).value(0).id, "A");
+    QSqlQuery plan(QSqlDatabase::database("local_devices"));
+    QVERIFY(plan.exec("EXPLAIN QUERY PLAN SELECT id FROM devices WHERE latitude BETWEEN 1 AND 2;") && plan.next());
+    QVERIFY(plan.record().value("detail").toString().contains("devices_position"));
 }
 
 void DevicesDatabaseTest::keepsDevices()

@@ -176,10 +176,18 @@ private slots:
         QCOMPARE(m_rig->radar.commandsOf("SET").size(), 2);
     }
 
+    void anUnclearAnswerMakesItAskAgain_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("garbled") << "ERROR";
+        QTest::newRow("another tool's late reply") << "200 INFO OK";
+    }
+
     void anUnclearAnswerMakesItAskAgain()
     {
+        QFETCH(QString, answer);
         QVERIFY(openConfiguration());
-        m_rig->radar.on("SET", [this](const auto &) { m_rig->radar.reply("ERROR"); });
+        m_rig->radar.on("SET", [&](const auto &) { m_rig->radar.reply(answer); });
         type("Speed limit", "80");
         QTRY_VERIFY(rows().contains("Speed limit=50"));
         type("Speed limit", "90");
@@ -204,6 +212,24 @@ private slots:
         channel->release();
         QVERIFY(browser()->isEnabled());
         QTRY_COMPARE(settings().value("speedLimit"), 80);
+    }
+
+    void aSupersededEditIsNotSentAgain()
+    {
+        QVERIFY(openConfiguration());
+        ICommsChannel *channel = m_rig->device()->commsChannel();
+        m_rig->radar.faults.ignored = {"SET"};
+        type("Speed limit", "80");
+        QTRY_COMPARE(m_rig->radar.commandsOf("SET").size(), 1);
+        type("Speed limit", "90");
+
+        QObject other;
+        QVERIFY(channel->claim("Other", &other));
+        QCoreApplication::processEvents();
+        m_rig->radar.faults.ignored.clear();
+        channel->release();
+        QTRY_COMPARE(settings().value("speedLimit"), 90);
+        QCOMPARE(m_rig->radar.commandsOf("SET"), QStringList({"SET speedLimit 80", "SET speedLimit 90"}));
     }
 
     void reloadsOnceForARestartHoweverOftenItWasOpened()

@@ -26,6 +26,7 @@ private slots:
     void refusesABrokenStyleSheet_data();
     void refusesABrokenStyleSheet();
     void panningDrawsWhatARestingViewDoesButForLettering();
+    void labelsThatWouldOverlapMoveOrAreLeftOut();
 
 private:
     static std::unique_ptr<Framework> townView(const QString &styleSheet, const QString &map = sampleTown());
@@ -81,11 +82,11 @@ void MapkitTest::drawsWithTheFirstFontAlone()
     QVERIFY(!engine->addFont(mapResource("font/missing.ttf")));
     const auto renderer = Renderer::create(*engine, mapResource("style/osm-style.mod2.xml"));
     QVERIFY(renderer);
-    const auto pin = [&renderer](const QString &label) {
-        return renderer->drawSymbol("pushpin", {{"", label}, {"type", "1"}, {"isSelected", "0"}});
+    const auto pin = [&renderer](const QString &layer, const QString &label) {
+        return renderer->drawSymbol(layer, {{"", label}, {"type", "1"}, {"isSelected", "0"}});
     };
-    QVERIFY(!pin("").isNull());
-    QVERIFY(pin("A label in bold").width() > 2 * pin("").width());
+    QVERIFY(!pin("pushpin", "").isNull());
+    QVERIFY(pin("pushpin-labels", "A label in bold").width() > 2 * pin("pushpin", "").width());
 }
 
 void MapkitTest::takesTheExtentFromTheHeader()
@@ -266,6 +267,37 @@ void MapkitTest::panningDrawsWhatARestingViewDoesButForLettering()
         QCOMPARE(difference(inMotion, expected) < 0.001, sheet == bare);
         QCOMPARE(picture(*panned, Motion::AtRest), expected);
     }
+}
+
+void MapkitTest::labelsThatWouldOverlapMoveOrAreLeftOut()
+{
+    const auto view = townView(mapResource("style/osm-style.mod2.xml"));
+    WritableMap &pins = view->writableMap(view->createWritableMap());
+    const QPointF centre = view->view().toMap({200, 150});
+    const auto place = [&](const QString &label) {
+        return pins.insert({0, "pushpin", centre, {{"", label}, {"type", "1"}, {"isSelected", "0"}}});
+    };
+    // Above the pin, where its label is styled to go.
+    const QRect above(140, 110, 120, 26);
+
+    const QImage bare = picture(*view, Motion::AtRest);
+    place("Alpha");
+    const QImage alone = picture(*view, Motion::AtRest);
+    QVERIFY(alone.copy(above) != bare.copy(above));
+    const CartoType::uint64 second = place("Bravo");
+    const QImage two = picture(*view, Motion::AtRest);
+    QCOMPARE(two.copy(above), alone.copy(above));
+    QVERIFY(difference(two, alone) > 0.001);
+
+    // Four places around a pin: the fifth label at the same point has none left.
+    for (const char *label : {"Charlie", "Delta"})
+        place(label);
+    const CartoType::uint64 last = place("Echo");
+    const QImage five = picture(*view, Motion::AtRest);
+    pins.insert({last, "pushpin", centre, {{"", ""}, {"type", "1"}, {"isSelected", "0"}}});
+    QCOMPARE(picture(*view, Motion::AtRest), five);
+    pins.remove(second, second);
+    QVERIFY(difference(picture(*view, Motion::AtRest), five) > 0.001);
 }
 
 WORKBENCH_TEST_MAIN(MapkitTest)

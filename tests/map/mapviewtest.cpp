@@ -107,6 +107,7 @@ private slots:
     void pinsAreInsertedMovedAndDeleted();
     void pressPicksPinsOfThePickableTypes();
     void devicePinsFollowTheDatabaseInEveryView();
+    void holdsTheDevicePinsOfTheAreaAroundTheView();
     void currentDeviceIsSelectedAndMarked();
     void followsTheSelectionWhenDevicePinsArePickable();
     void findsAddressesAndPinsThem();
@@ -404,6 +405,8 @@ void MapViewTest::devicePinsFollowTheDatabaseInEveryView()
     // A pin at (0, 0) would not tell its position, so look at the spot.
     first->setViewCentre({}, Degrees);
     QCOMPARE(first.colourAt({}), first.colourAt({0.001, 0.001}));
+    first->setViewCentre(highStreet, Degrees);
+    first.widget->grab();
 
     place("A", stationRoad);
     expectEverywhere({stationRoad});
@@ -413,6 +416,28 @@ void MapViewTest::devicePinsFollowTheDatabaseInEveryView()
     place("A", {});
     expectEverywhere({highStreet});
     QCOMPARE(first.colourAt({}), first.colourAt({0.001, 0.001}));
+}
+
+void MapViewTest::holdsTheDevicePinsOfTheAreaAroundTheView()
+{
+    constexpr QPointF faraway(10, 50);
+    place("town", highStreet);
+    place("faraway", faraway);
+    const View view;
+    const QSignalSpy inserted(view.widget.get(), SIGNAL(deviceInserted(QString)));
+    QCOMPARE(view.pins(), QList<QPointF>({highStreet}));
+
+    // The pins follow the view, and a record change outside the area held makes no pin.
+    view->setViewCentre(faraway, Degrees);
+    view.widget->grab();
+    QCOMPARE(view.pins().size(), 1);
+    QVERIFY(std::abs(view.pins()[0].x() - faraway.x()) < 1e-9);
+    place("town", stationRoad);
+    QCOMPARE(view.pins().size(), 1);
+    view->setViewCentre(highStreet, Degrees);
+    view.widget->grab();
+    QCOMPARE(view.pins(), QList<QPointF>({stationRoad}));
+    QCOMPARE(inserted.size(), 0);
 }
 
 void MapViewTest::currentDeviceIsSelectedAndMarked()

@@ -1,13 +1,14 @@
 #include "benchfiles.h"
 
-#include "pipeport.h"
-#include "vornkit/transfer/engine/parceloengine.h"
-#include "vornkit/transfer/files/simplefileenumerator.h"
-
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QtEndian>
 
-#include <thread>
+#include <zlib.h>
+
+#include <array>
 
 namespace {
 
@@ -25,44 +26,423 @@ bool isWithin(const QString &name, const QStringList &range)
     return range.size() != 2 || (day.isValid() && dayOf(range[0]) <= day && day <= dayOf(range[1]));
 }
 
+enum Type : quint32 {
+    FileHeader = 0,
+    ResumeFrom = 1,
+    ReceiveReady = 2,
+    ResumeAccepted = 3,
+    CrcCheckRequest = 4,
+    DataBlock = 6,
+    BlockAck = 7,
+    SkipFile = 9,
+    SkipFileAck = 10,
+    EndOfTransfer = 11,
+    EndOfTransferAck = 12,
+};
+
+constexpr int headerSize = 12;
+constexpr int longestMessage = 2074;
+constexpr quint32 largestBlock = 1024;
+constexpr quint32 slotCount = 32;
+const QByteArray cancelSequence(9, '\3');
+
+/// The register starts all ones and is not inverted at the end: the complement of zlib's CRC-32.
+quint32 checksum(const QByteArray &bytes)
+{
+    return ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+}
+
+quint32 wordAt(const QByteArray &message, int offset)
+{
+    return qFromLittleEndian<quint32>(message.constData() + offset);
+}
+
+QByteArray message(Type type, std::initializer_list<quint32> words = {}, const QByteArray &tail = {})
+{
+    QByteArray bytes(headerSize, '\0');
+    for (const quint32 word : words) {
+        bytes.resize(bytes.size() + 4);
+        qToLittleEndian(word, bytes.data() + bytes.size() - 4);
+    }
+    bytes += tail;
+    qToLittleEndian(quint32(type), bytes.data());
+    qToLittleEndian(quint32(bytes.size()), bytes.data() + 8);
+    qToLittleEndian(checksum(bytes), bytes.data() + 4);
+    return bytes;
+}
+
+QByteArray frame(const QByteArray &message)
+{
+    QByteArray bytes("\1");
+    int threes = 0;
+    for (const char byte : message) {
+        const bool escaped = byte == 1 || byte == 2 || (byte == 3 && threes == 4);
+        if (escaped)
+            bytes += '\2';
+        bytes += byte;
+        threes = byte == 3 && !escaped ? threes + 1 : 0;
+    }
+    return bytes;
+}
+
+/// Gathers the computer's frames a byte at a time, and notices its cancel.
+class Collector
+{
+public:
+    enum Outcome { Nothing, Message, Cancel };
+
+    Outcome take(char byte)
+    {
+        m_threes = byte == 3 ? m_threes + 1 : 0;
+        if (m_threes == 8) {
+            m_threes = 0;
+            m_escaped = false;
+            m_stored.clear();
+            return Cancel;
+        }
+        if (m_escaped) {
+            m_escaped = false;
+        } else if (byte == 1) {
+            m_stored.clear();
+            return Nothing;
+        } else if (byte == 2) {
+            m_escaped = true;
+            return Nothing;
+        }
+        m_stored += byte;
+        if (m_stored.size() < headerSize)
+            return Nothing;
+
+        const quint32 length = wordAt(m_stored, 8);
+        if (length > quint32(m_stored.size())) {
+            if (m_stored.size() == longestMessage)
+                m_stored.clear();
+            return Nothing;
+        }
+        message = std::exchange(m_stored, {}).left(int(length));
+        if (length < headerSize)
+            return Nothing;
+        const quint32 sum = wordAt(message, 4);
+        qToLittleEndian<quint32>(0, message.data() + 4);
+        return checksum(message) == sum ? Message : Nothing;
+    }
+
+    QByteArray message;
+
+private:
+    QByteArray m_stored;
+    bool m_escaped = false;
+    int m_threes = 0;
+};
+
+/// Like the radar's, one counter for all the files it ever sends.
+quint32 nextBlockNumber = 0;
+
 } // namespace
 
-/// One run of the engine. What its thread has posted dies with it.
+/// One run in one of the radar's two roles. It talks only through its BenchFiles, later, so that it never dies
+/// inside its own call.
 class BenchFiles::Transfer : public QObject
 {
 public:
-    Transfer(BenchFiles &files, std::function<void(SerialPort &)> role)
-        : port([this, &files](const QByteArray &bytes) {
-            QMetaObject::invokeMethod(this, [&files, bytes] { files.toComputer.carry(bytes); });
-        })
-        , m_thread([this, &files, role = std::move(role)] {
-            role(port);
-            QMetaObject::invokeMethod(this, [&files] { files.finish(); });
-        })
+    explicit Transfer(BenchFiles &files)
+        : serial(++files.m_started)
+        , m_files(files)
     {}
 
-    ~Transfer() override
+    virtual void begin() {}
+
+    /// What comes after the end is kept for the radar's commands.
+    void feed(const QByteArray &bytes)
     {
-        port.abort();
-        m_thread.join();
+        for (int i = 0; i < bytes.size(); ++i) {
+            if (m_ended) {
+                m_unread += bytes.mid(i);
+                return;
+            }
+            switch (m_collector.take(bytes[i])) {
+            case Collector::Message:
+                handle(m_collector.message);
+                break;
+            case Collector::Cancel:
+                end();
+                break;
+            case Collector::Nothing:
+                break;
+            }
+        }
     }
 
-    PipePort port;
+    QByteArray unread() const { return m_unread; }
+
+    const quint64 serial;
+
+protected:
+    virtual void handle(const QByteArray &message) = 0;
+
+    void say(const QByteArray &message) { sayRaw(frame(message)); }
+
+    void sayRaw(const QByteArray &bytes)
+    {
+        m_files.post(this, [files = &m_files, bytes] { files->toComputer.carry(bytes); });
+    }
+
+    void end()
+    {
+        m_ended = true;
+        m_files.post(this, [files = &m_files] { files->finish(); });
+    }
+
+    void cancel()
+    {
+        sayRaw(cancelSequence);
+        end();
+    }
+
+    BenchFiles &m_files;
 
 private:
-    std::thread m_thread;
+    Collector m_collector;
+    bool m_ended = false;
+    QByteArray m_unread;
+};
+
+/// GETLOGS: sends the files in numbered blocks, a window of them at a time, resuming what the computer has in part.
+class BenchFiles::Sender final : public Transfer
+{
+public:
+    Sender(BenchFiles &files, const QStringList &paths)
+        : Transfer(files)
+        , m_paths(paths)
+    {
+        m_quiet.setSingleShot(true);
+        connect(&m_quiet, &QTimer::timeout, this, &Sender::repeat);
+    }
+
+    void begin() override { nextFile(); }
+
+private:
+    enum State { AwaitingReady, AwaitingResume, Sending, AwaitingSkip, AwaitingEnd };
+    struct Slot {
+        bool busy = false;
+        quint32 number = 0;
+        qint64 offset = 0;
+        qint64 length = 0;
+    };
+
+    void handle(const QByteArray &heard) override
+    {
+        listen();
+        const quint32 type = wordAt(heard, 0);
+        const auto field = [&](int index) { return wordAt(heard, headerSize + 4 * index); };
+        const bool twoFields = heard.size() >= headerSize + 8;
+
+        if (type == ReceiveReady && m_state == AwaitingReady && twoFields) {
+            m_blockSize = field(0) == 0 ? largestBlock : qMin(field(0), largestBlock);
+            m_window = field(1) == 0 ? slotCount : qMin(field(1), slotCount);
+            m_state = Sending;
+        } else if (type == CrcCheckRequest && m_state == AwaitingReady && twoFields) {
+            const quint32 length = field(1);
+            const bool matches = length <= quint32(m_bytes.size()) && checksum(m_bytes.left(int(length))) == field(0);
+            if (matches && length == quint32(m_bytes.size())) {
+                control(message(SkipFile), AwaitingSkip);
+            } else {
+                m_next = matches ? length : 0;
+                control(message(ResumeFrom, {quint32(m_next)}), AwaitingResume);
+            }
+        } else if (type == ResumeAccepted && m_state == AwaitingResume) {
+            m_state = Sending;
+        } else if (type == BlockAck && twoFields) {
+            if (field(1) < m_window && m_slots[field(1)].busy && m_slots[field(1)].number == field(0))
+                m_slots[field(1)].busy = false;
+        } else if (type == SkipFileAck && m_state == AwaitingSkip) {
+            nextFile();
+        } else if (type == EndOfTransferAck && m_state == AwaitingEnd) {
+            m_quiet.stop();
+            end();
+        }
+        if (m_state == Sending)
+            fillWindow();
+    }
+
+    void nextFile()
+    {
+        if (++m_index == m_paths.size()) {
+            control(message(EndOfTransfer), AwaitingEnd);
+            return;
+        }
+        QFile file(m_paths[m_index]);
+        m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        m_first = nextBlockNumber;
+        m_next = 0;
+        m_exhausted = false;
+        m_blockSize = largestBlock;
+        m_window = slotCount;
+        const QByteArray name = QFileInfo(file).fileName().toLatin1() + '\0';
+        control(message(FileHeader, {quint32(m_bytes.size()), m_first, largestBlock}, name), AwaitingReady);
+    }
+
+    void fillWindow()
+    {
+        bool busy = false;
+        for (quint32 index = 0; index < m_window; ++index) {
+            Slot &slot = m_slots[index];
+            if (!slot.busy && !m_exhausted) {
+                slot = {true, nextBlockNumber++, m_next, qMin<qint64>(m_blockSize, m_bytes.size() - m_next)};
+                m_next += slot.length;
+                m_exhausted = slot.length == 0 || m_next == m_bytes.size();
+                sendBlock(index);
+            }
+            busy = busy || slot.busy;
+        }
+        if (m_exhausted && !busy)
+            nextFile();
+    }
+
+    void sendBlock(quint32 index)
+    {
+        const Slot &slot = m_slots[index];
+        say(message(DataBlock, {slot.number, index}, m_bytes.mid(int(slot.offset), int(slot.length))));
+        listen();
+    }
+
+    void control(const QByteArray &message, State state)
+    {
+        m_control = message;
+        m_state = state;
+        say(message);
+        listen();
+    }
+
+    void listen() { m_quiet.start(m_files.resendAfter); }
+
+    /// Nothing was heard for a while: whatever is unanswered is lost.
+    void repeat()
+    {
+        if (m_state != Sending) {
+            say(m_control);
+        } else {
+            for (quint32 index = 0; index < m_window; ++index) {
+                if (m_slots[index].busy)
+                    sendBlock(index);
+            }
+        }
+        listen();
+    }
+
+    const QStringList m_paths;
+    int m_index = -1;
+    QByteArray m_bytes;
+    quint32 m_first = 0;
+    qint64 m_next = 0;
+    bool m_exhausted = false;
+    quint32 m_blockSize = largestBlock;
+    quint32 m_window = slotCount;
+    std::array<Slot, slotCount> m_slots;
+    State m_state = AwaitingReady;
+    QByteArray m_control;
+    QTimer m_quiet;
+};
+
+/// RECEIVEFILES: answers each message as it comes, and cancels what it cannot store.
+class BenchFiles::Receiver final : public Transfer
+{
+public:
+    Receiver(BenchFiles &files, const QString &folder)
+        : Transfer(files)
+        , m_folder(folder)
+    {}
+
+private:
+    void handle(const QByteArray &heard) override
+    {
+        const quint32 type = wordAt(heard, 0);
+        const auto field = [&](int index) { return wordAt(heard, headerSize + 4 * index); };
+
+        if (type == FileHeader && heard.size() >= headerSize + 13 && heard.endsWith('\0')) {
+            openFile(QString::fromLatin1(heard.mid(headerSize + 12).chopped(1)), field(0), field(1), field(2));
+        } else if (type == ResumeFrom && heard.size() >= headerSize + 4 && m_file.isOpen()) {
+            // A late repeat, after blocks have come, must not cut them off.
+            if (!m_written) {
+                m_offset = field(0);
+                if (!m_file.resize(m_offset))
+                    return cancel();
+            }
+            say(message(ResumeAccepted));
+        } else if (type == DataBlock && heard.size() >= headerSize + 8 && m_file.isOpen()) {
+            const QByteArray data = heard.mid(headerSize + 8);
+            const quint32 position = (field(0) - m_first) * m_blockSize + m_offset;
+            if (quint32(data.size()) > m_blockSize || position > m_size)
+                return;
+            if (!m_file.seek(position) || m_file.write(data) != data.size() || !m_file.flush())
+                return cancel();
+            m_written = true;
+            say(message(BlockAck, {field(0), field(1)}));
+        } else if (type == SkipFile) {
+            m_file.close();
+            say(message(SkipFileAck));
+        } else if (type == EndOfTransfer) {
+            m_file.close();
+            say(message(EndOfTransferAck));
+            end();
+        }
+    }
+
+    void openFile(const QString &name, quint32 size, quint32 first, quint32 blockSize)
+    {
+        m_file.close();
+        const QString plain = name.split(QRegularExpression(R"([/\\])")).last();
+        m_file.setFileName(m_folder + '/' + plain);
+        if (plain.isEmpty() || plain == "." || plain == ".." || !m_file.open(QIODevice::ReadWrite))
+            return cancel();
+        m_size = size;
+        m_first = first;
+        m_offset = 0;
+        m_written = false;
+        if (m_file.size() > 0) {
+            say(message(CrcCheckRequest, {checksum(m_file.readAll()), quint32(m_file.size())}));
+        } else {
+            m_blockSize = blockSize == 0 ? largestBlock : qMin(blockSize, largestBlock);
+            say(message(ReceiveReady, {m_blockSize, slotCount}));
+        }
+    }
+
+    const QString m_folder;
+    QFile m_file;
+    quint32 m_size = 0;
+    quint32 m_first = 0;
+    quint32 m_blockSize = largestBlock;
+    quint32 m_offset = 0;
+    bool m_written = false;
 };
 
 BenchFiles::BenchFiles(BenchRadar &radar)
     : m_radar(radar)
 {
-    radar.on("GETLOGS", [this](const BenchRadar::Command &command) { sendLogs(command.arguments); });
-    radar.on("RECEIVEFILES", [this](const BenchRadar::Command &) { receiveFiles(); });
+    radar.on("GETLOGS", [this](const BenchRadar::Command &command) {
+        QStringList paths;
+        for (const QFileInfo &entry : QDir(m_logs.path()).entryInfoList(QDir::Files, QDir::Name)) {
+            if (isWithin(entry.fileName(), command.arguments))
+                paths.append(entry.filePath());
+        }
+        if (paths.isEmpty()) {
+            m_radar.reply("400 GETLOGS FAILED");
+            return;
+        }
+        m_radar.reply("200 GETLOGS OK");
+        start(std::make_unique<Sender>(*this, paths));
+    });
+    radar.on("RECEIVEFILES", [this](const BenchRadar::Command &) {
+        m_radar.reply("201 RECEIVEFILES OK Waiting for files.");
+        start(std::make_unique<Receiver>(*this, m_received.path()));
+    });
     connect(&radar, &BenchRadar::linkReset, this, &BenchFiles::drop);
 
     connect(&toComputer, &BenchLine::arrived, &radar, &BenchRadar::send);
-    connect(&fromComputer, &BenchLine::arrived, this,
-            [this](const QByteArray &bytes) { m_transfer->port.feed(bytes); });
+    connect(&fromComputer, &BenchLine::arrived, this, [this](const QByteArray &bytes) {
+        if (m_transfer)
+            m_transfer->feed(bytes);
+    });
     for (const BenchLine *line : {&toComputer, &fromComputer}) {
         connect(line, &BenchLine::cut, this, [this] {
             m_radar.resetLink();
@@ -91,45 +471,27 @@ QMap<QString, QByteArray> BenchFiles::receivedFiles() const
     return files;
 }
 
-void BenchFiles::sendLogs(const QStringList &range)
+void BenchFiles::start(std::unique_ptr<Transfer> transfer)
 {
-    QStringList paths;
-    for (const QFileInfo &entry : QDir(m_logs.path()).entryInfoList(QDir::Files, QDir::Name)) {
-        if (isWithin(entry.fileName(), range))
-            paths.append(entry.filePath());
-    }
-    if (paths.isEmpty()) {
-        m_radar.reply("400 GETLOGS FAILED");
-        return;
-    }
-
-    m_radar.reply("200 GETLOGS OK");
-    start([paths](SerialPort &port) {
-        SimpleFileEnumerator files;
-        files.setFiles(paths);
-        ParceloEngine().send(nullptr, &files, &port);
-    });
-}
-
-void BenchFiles::receiveFiles()
-{
-    m_radar.reply("201 RECEIVEFILES OK Waiting for files.");
-    start([folder = m_received.path() + '/'](SerialPort &port) {
-        ParceloEngine engine;
-        engine.setFolder(folder);
-        engine.receive(nullptr, &port);
-    });
-}
-
-void BenchFiles::start(std::function<void(SerialPort &)> role)
-{
-    m_transfer = std::make_unique<Transfer>(*this, std::move(role));
+    m_transfer = std::move(transfer);
     m_radar.takeOver([this](QByteArray &input) { fromComputer.carry(std::exchange(input, {})); });
+    m_transfer->begin();
+}
+
+void BenchFiles::post(const Transfer *transfer, std::function<void()> action)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = transfer->serial, action = std::move(action)] {
+            if (m_transfer && m_transfer->serial == serial)
+                action();
+        },
+        Qt::QueuedConnection);
 }
 
 void BenchFiles::finish()
 {
-    const QByteArray commands = m_transfer->port.takeUnread() + fromComputer.takePending();
+    const QByteArray commands = m_transfer->unread() + fromComputer.takePending();
     m_radar.send(toComputer.takePending());
     drop();
     m_radar.handBack();

@@ -6,9 +6,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 
-class SerialPort;
+#include <chrono>
 
-/// The bench radar's GETLOGS and RECEIVEFILES. It runs the transfer engine in the radar's role, on a thread of its own.
+/// The bench radar's GETLOGS and RECEIVEFILES: the radar's side of the file transfer, written apart from the
+/// computer's so that a transfer test meets a second reading of the protocol. Lives on the radar's thread.
 class BenchFiles : public QObject
 {
     Q_OBJECT
@@ -30,13 +31,17 @@ public:
     /// They carry the frames of a transfer; commands and replies are subject to the radar's own faults alone.
     BenchLine toComputer;
     BenchLine fromComputer;
+    /// While sending, what stays unanswered this long is sent again.
+    std::chrono::milliseconds resendAfter{20000};
 
 private:
     class Transfer;
+    class Sender;
+    class Receiver;
 
-    void sendLogs(const QStringList &range);
-    void receiveFiles();
-    void start(std::function<void(SerialPort &port)> role);
+    void start(std::unique_ptr<Transfer> transfer);
+    /// Later, and only while that transfer still runs: what it says may break the link and end it.
+    void post(const Transfer *transfer, std::function<void()> action);
     void finish();
     void drop();
 
@@ -44,4 +49,5 @@ private:
     QTemporaryDir m_logs;
     QTemporaryDir m_received;
     std::unique_ptr<Transfer> m_transfer;
+    quint64 m_started = 0;
 };

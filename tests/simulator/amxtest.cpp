@@ -190,6 +190,7 @@ void AmxTest::faultEndsTheCall_data()
     QTest::newRow("one pop too many") << Code{PopPri, PopPri, PopPri} << StackUnderflow;
     QTest::newRow("heap below its start") << Code{Heap, -4} << HeapUnderflow;
     QTest::newRow("native by a fixed number") << Code{Sysreq, -1} << NotFound;
+    QTest::newRow("native one past the table") << Code{Sysreq, 0} << NotFound;
 }
 
 void AmxTest::faultEndsTheCall()

@@ -246,7 +246,23 @@ void CalendarEditorTest::passesOverWhatOtherToolsLeftUnread()
     QVERIFY(arrivals.wait());
 
     CalendarEditorDialog dialog(radar.rig.device(), nullptr);
-    QTRY_COMPARE(User{&dialog}.rows(), 3);
+    dialog.show();
+    const User user{&dialog};
+    QTRY_COMPARE(user.rows(), 3);
+    QTRY_VERIFY(radar.isFree());
+
+    // A closed editor's upload was confirmed late: the next upload waits for its own answer.
+    const MessageBoxes boxes;
+    radar.stored.refusesUploads = true;
+    radar.rig.radar.reply("200 SETCAL OK");
+    QVERIFY(arrivals.wait());
+    user.clickCell(0, 0);
+    user.click("deleteButton");
+    user.click("okButton");
+    QTRY_COMPARE(boxes.texts, QStringList{"The radar did not accept the calendar."});
+    QVERIFY(radar.isFree());
+    QVERIFY(user.canUpload());
+    QCOMPARE(radar.stored.file, calendar({school, night, odd}));
 }
 
 void CalendarEditorTest::lookingAtCellsOffersNoUpload()

@@ -20,7 +20,6 @@
 
 namespace {
 
-const int thisYear = QDate::currentDate().year();
 const QVariantMap schedules{{"A", 2}, {"B", 1}};
 
 enum Kind { Date, Time, Weekdays, Choice, Flag };
@@ -148,9 +147,9 @@ void ScheduleTableTest::datePickerShowsWhatItIsGiven_data()
     QTest::addColumn<Parts>("shown");
     QTest::newRow("any") << Parts{0, 0, 0} << Parts{0, 0, 0};
     QTest::newRow("every year") << Parts{15, 3, 0} << Parts{15, 3, 0};
-    QTest::newRow("last year") << Parts{31, 12, thisYear - 1} << Parts{31, 12, thisYear - 1};
+    QTest::newRow("a past year") << Parts{31, 12, 2001} << Parts{31, 12, 2001};
     QTest::newRow("far ahead") << Parts{1, 1, 3000} << Parts{1, 1, 2100};
-    QTest::newRow("no such day or month") << Parts{40, 13, thisYear} << Parts{9, 6, thisYear};
+    QTest::newRow("no such day or month") << Parts{40, 13, 2090} << Parts{9, 6, 2090};
 }
 
 void ScheduleTableTest::datePickerShowsWhatItIsGiven()
@@ -161,13 +160,20 @@ void ScheduleTableTest::datePickerShowsWhatItIsGiven()
     QCOMPARE(picker.findChild<QSpinBox *>()->text(), "Any Year");
     QVERIFY(!dayButton(&picker, 1)->isEnabled());
 
-    picker.setDate(9, 6, thisYear + 1);
+    picker.setDate(9, 6, 2091);
     picker.setDate(given[0], given[1], given[2]);
 
     QList<int> parts{-1, -1, -1};
     picker.getDate(&parts[0], &parts[1], &parts[2]);
     QCOMPARE(parts, shown);
     QCOMPARE(dayButton(&picker, 31)->isEnabled(), shown[0] != 0);
+
+    // The year that the picker shows as "Any Year" makes room too, whatever year it is now.
+    NxDatePicker fresh(nullptr);
+    const int firstYear = fresh.findChild<QSpinBox *>()->minimum();
+    fresh.setDate(1, 2, firstYear);
+    fresh.getDate(&parts[0], &parts[1], &parts[2]);
+    QCOMPARE(parts, QList<int>({1, 2, firstYear}));
 }
 
 void ScheduleTableTest::timePickerStartsAtAnyTime()
@@ -191,7 +197,7 @@ void ScheduleTableTest::openingAnEditorChangesNothing_data()
     const auto row = [](const char *name, int kind, const QVariantList &values) {
         QTest::newRow(name) << kind << values;
     };
-    row("coming date", Date, {15, 3, thisYear + 1});
+    row("coming date", Date, {15, 3, 2091});
     row("expired date", Date, {15, 3, 2019});
     row("date beyond the picker", Date, {40, 13, 3000});
     row("negative date", Date, {-1, -1, -1});

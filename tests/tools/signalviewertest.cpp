@@ -57,6 +57,34 @@ QString timeText(qint64 seconds)
 
 } // namespace
 
+/// Notes each speed that the graph shows, when a vehicle is added and whenever the editor has read what came.
+class SpeedWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    SpeedWatch(QObject *channel, const QGraph *graph, const QAbstractItemModel *vehicles)
+        : m_graph(graph)
+    {
+        // After the editor's own connection, which was made when it opened.
+        connect(channel, SIGNAL(onDataAvailable()), this, SLOT(look()));
+        connect(vehicles, &QAbstractItemModel::rowsInserted, this, &SpeedWatch::look);
+    }
+
+    QStringList shown;
+
+private slots:
+    void look()
+    {
+        const QString text = m_graph->speedText();
+        if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text))
+            shown.append(text);
+    }
+
+private:
+    const QGraph *m_graph;
+};
+
 class SignalViewerTest : public QObject
 {
     Q_OBJECT
@@ -121,9 +149,8 @@ void SignalViewerTest::showsTheStream()
     radar.rig.radar.faults.fragmentSize = fragmentSize;
     radar.open();
 
-    QStringList speeds;
-    connect(radar.find<QTableWidget>()->model(), &QAbstractItemModel::rowsInserted, &radar.toolOwner,
-            [&] { speeds.append(radar.find<QGraph>()->speedText()); });
+    const SpeedWatch speeds(radar.rig.device()->commsChannel()->object(), radar.find<QGraph>(),
+                            radar.find<QTableWidget>()->model());
     const QSignalSpy inPhase(radar.find<QProgressBar>("inPhase"), &QProgressBar::valueChanged);
     const QSignalSpy quadrature(radar.find<QProgressBar>("quadrature"), &QProgressBar::valueChanged);
 
@@ -140,11 +167,8 @@ void SignalViewerTest::showsTheStream()
              (QStringList{timeText(4102444800), "30.25", "1.23457e+06", "-3", "4"}));
     QCOMPARE(QList<QVariantList>(inPhase), (QList<QVariantList>{{12}, {13}, {0}}));
     QCOMPARE(QList<QVariantList>(quadrature), (QList<QVariantList>{{50}, {0}, {30}, {0}}));
-    // In pieces, a speed may have faded on a busy machine before the next vehicle has arrived.
-    if (fragmentSize == 0) {
-        QCOMPARE(speeds, (QStringList{"-42 Mph\r\nAway", "43 Mph\r\nTowards"}));
-        QTRY_COMPARE(radar.find<QGraph>()->speedText(), "");
-    }
+    QCOMPARE(speeds.shown, (QStringList{"-42 Mph\r\nAway", "43 Mph\r\nTowards"}));
+    QTRY_COMPARE(radar.find<QGraph>()->speedText(), "");
 }
 
 void SignalViewerTest::showsEachLineOnceItHasEnded()
@@ -213,7 +237,9 @@ void SignalViewerTest::streamsOnlyWhileCurrent()
     QTRY_COMPARE(radar.rig.radar.commands, (QStringList{"LIVEVIEW", "X"}));
     QVERIFY(channel->isClaimedBy(nullptr));
     // A keep-alive now would spoil the next command.
-    QMetaObject::invokeMethod(radar.editor->object(), "onRefreshTimer");
+    QSignalSpy keepAliveTime(radar.keepAliveTimer(), &QTimer::timeout);
+    radar.keepAliveTimer()->start(0);
+    QVERIFY(keepAliveTime.wait());
 
     radar.tool->open();
     QCOMPARE(m_workbench->tabTitles().size(), 2);

@@ -7,6 +7,8 @@
 #include "vornkit/transfer/engine/transfertimeouts.h"
 #include "vornkit/transfer/files/simplefileenumerator.h"
 
+#include <zlib.h>
+
 using namespace std::chrono_literals;
 using enum ParceloMessageType;
 using Message = ParceloMessage;
@@ -87,6 +89,20 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
         return *received == 0;
     }
 
+    bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout) override
+    {
+        if (piece == 0)
+            return SerialPort::readSome(buffer, capacity, received, timeout);
+        *received = quint32(std::min<qint64>({capacity, piece, input.size() - position}));
+        std::copy_n(input.constData() + position, *received, buffer);
+        position += int(*received);
+        if (*received == 0 && timeout > 0 && !patient)
+            abort();
+        return *received == 0;
+    }
+
+    void unread(const char *bytes, quint32 length) override { input.insert(position, bytes, int(length)); }
+
     void fileTransferRequest(const QString &name, quint32 size, bool resumed) override
     {
         reports << QString("%1 %2%3").arg(name.section('/', -1)).arg(size).arg(resumed ? " resumed" : "");
@@ -98,6 +114,8 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
 
     QByteArray input;
     int position = 0;
+    /// What readSome() gives at most; with 0 it gives a byte at a time.
+    int piece = 0;
     std::function<Messages(const Message &)> answer;
     bool patient = false;
     bool aborted = false;
@@ -107,6 +125,36 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
     QString letters;
     QStringList reports;
 };
+
+/// The events of a stream, one byte at a time as the protocol tells them: each message, and "cancel" for the run of
+/// cancel bytes that ends it all. A run is counted from the last message on.
+QByteArrayList plainlyCollected(const QByteArray &stream)
+{
+    QByteArrayList events;
+    QByteArray stored;
+    bool literal = false;
+    int run = 0;
+    for (const char byte : stream) {
+        run = byte == 3 ? run + 1 : 0;
+        if (run == 8)
+            return events << "cancel";
+        if (!literal && (byte == 1 || byte == 2)) {
+            literal = byte == 2;
+            if (byte == 1)
+                stored.clear();
+            continue;
+        }
+        literal = false;
+        stored += byte;
+        if (stored.size() >= 12 && quint32(stored.size()) >= qFromLittleEndian<quint32>(stored.constData() + 8)) {
+            events << std::exchange(stored, {});
+            run = 0;
+        } else if (stored.size() == 2074) {
+            stored.clear();
+        }
+    }
+    return events;
+}
 
 /// What a receiver without any copy answers.
 Messages willingReceiver(const Message &message)
@@ -163,6 +211,10 @@ private slots:
     void senderRepeatsWhatStaysUnanswered();
     void senderNeverSendsAFileShort();
     void survivesMutatedMessages();
+    void fileCrcReadsOnAfterShortReads();
+    void collectsFramesInBulk();
+    void readsTheSameInAnyPieces();
+    void whatFollowsARunStaysInThePort();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -255,6 +307,22 @@ void EngineTest::receives_data()
     row("skipped", content, {header(), {SkipFile}, {SkipFile}, end}, "Csse");
     row("an older, longer copy", randomBytes(9000, 2), {header(), resumeFrom(0), block(0), block(1), block(2), end},
         "Cfddde");
+    const auto half = [](quint32 index) {
+        return Message{DataBlock, {firstBlock + index, index}, content.mid(int(index * 512), 512)};
+    };
+    row("blocks of the proposed size, and one too large", "",
+        {{FileHeader, {2500, firstBlock, 512}, "log"},
+         half(1),
+         {DataBlock, {firstBlock, 0}, randomBytes(1024, 3)},
+         half(0),
+         half(2),
+         half(3),
+         half(4),
+         end},
+        "Rddddde");
+    row("a shorter late repeat of a block", "",
+        {header(), block(2), {DataBlock, {firstBlock + 2, 2}, content.mid(2048, 100)}, block(0), block(1), end},
+        "Rdddde");
     row("late repeats of the opening", start,
         {header(), resumeFrom(1500), block(0, 1500), header(), resumeFrom(1500), end}, "CfdCfe");
     row("blocks that are not this file's", "",
@@ -266,6 +334,9 @@ void EngineTest::receives_data()
     row("fails: ends short", "", {header(), block(0), end}, "Rd!", content.left(1024));
     row("fails: ends with a gap, which is not kept", "", {header(), block(0), block(2), end}, "Rdd!",
         content.left(1024));
+    row("fails: a grown log ends with a gap", "", {header(10), block(0), block(2), end}, "Rdd!", content.left(1024));
+    row("fails: resuming anew after blocks came", start,
+        {header(), resumeFrom(1500), block(0, 1500), resumeFrom(0), end}, "Cfd!");
     row("fails: goes on to the next file too early", "", {header(), block(0), header(0, "next")}, "Rd!",
         content.left(1024));
     row("fails: the copy was never confirmed", content, {header(), end}, "C!");
@@ -595,10 +666,127 @@ void EngineTest::survivesMutatedMessages()
         Peer receiver;
         receive(receiver, input);
         QCOMPARE(receiver.reports.count("complete") + receiver.reports.count("failed"), 1);
+        QVERIFY(receiver.reports.last() == "complete" || receiver.reports.last() == "failed");
+        // A run that completes has every file it began whole.
+        for (const QString &report : receiver.reports) {
+            const QStringList request = report.split(' ');
+            if (receiver.reports.last() == "complete" && request.size() >= 2 && !report.contains('+'))
+                QVERIFY2(QFileInfo(path(request[0].section('\\', -1))).size() >= request[1].toLongLong(),
+                         qPrintable(report));
+        }
+
         Peer sender;
         sender.input = input;
         const bool complete = send(sender, {"source"});
         QCOMPARE(sender.reports.last(), complete ? "complete" : "failed");
+        // Whatever it is told, it sends only pieces of the file, numbered from its header on.
+        const quint32 first = sender.heard.value(0).fields[1];
+        for (const Message &message : sender.heard) {
+            if (message.type == DataBlock) {
+                QVERIFY(message.payload.size() <= 1024 && content.contains(message.payload));
+                QVERIFY(message.fields[0] - first < quint32(content.size()));
+            }
+        }
+    }
+}
+
+void EngineTest::fileCrcReadsOnAfterShortReads()
+{
+    // As a pipe or a slow disk may, it gives fewer bytes than were asked for.
+    struct Trickle : QBuffer {
+        qint64 readData(char *data, qint64 most) override { return QBuffer::readData(data, qMin<qint64>(most, 1000)); }
+    } file;
+    const QByteArray bytes = randomBytes(200000, 5);
+    file.setData(bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray start = bytes.left(150000);
+    const quint32 expected = ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(start.constData()), start.size()));
+
+    QCOMPARE(jamCrcOfFile(file, 150000), expected);
+    QCOMPARE(jamCrcOfFile(file, 200001), std::nullopt);
+}
+
+void EngineTest::collectsFramesInBulk()
+{
+    using Collected = Parcelo::FrameCollector::Collected;
+    const auto stuffy = [](QRandomGenerator &random) {
+        QByteArray bytes;
+        while (bytes.size() < random.bounded(1100))
+            bytes += QByteArray(1 + random.bounded(6), char(1 + random.bounded(3))) + char(random.bounded(256));
+        return bytes;
+    };
+    for (quint32 seed = 0; seed < 300; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray stream;
+        while (stream.size() < 20000) {
+            const QByteArray message = sealed(QByteArray(12, '\0') + stuffy(random)).mid(1);
+            const QByteArray forms[] = {'\1' + message, '\1' + message.left(random.bounded(message.size())),
+                                        QByteArray(1 + random.bounded(4), 3), randomBytes(random.bounded(50), seed),
+                                        '\1' + randomBytes(2100 + random.bounded(100), seed)};
+            stream += forms[random.bounded(5)];
+        }
+
+        QByteArrayList events;
+        Parcelo::FrameCollector collector;
+        for (int start = 0, piece = 0; start < stream.size() && !events.endsWith("cancel"); start += piece) {
+            piece = qMin(1 + random.bounded(3000), int(stream.size()) - start);
+            for (int taken = 0, at = start; at < start + piece; at += taken) {
+                const Collected collected = collector.collect(stream.constData() + at, start + piece - at, &taken);
+                if (collected == Collected::CancelRun)
+                    events << "cancel";
+                if (collected == Collected::CancelRun)
+                    break;
+                if (collected == Collected::Message) {
+                    events << collector.takeMessage();
+                    collector.restartCancelRun();
+                }
+            }
+        }
+        QCOMPARE(events, plainlyCollected(stream));
+    }
+}
+
+void EngineTest::readsTheSameInAnyPieces()
+{
+    // Data that needs every kind of stuffing, in frames among noise, torn frames and runs of cancel bytes.
+    const QByteArray data = QByteArray("\1\2\3\3\3\3\3\3\3\0\3\3\3\3x\3\3\3\3").repeated(150);
+    Messages messages = {{FileHeader, {quint32(data.size()), firstBlock, 1024}, "log"}};
+    for (quint32 index = 0; index * 1024 < quint32(data.size()); ++index)
+        messages.append({DataBlock, {firstBlock + index, index}, data.mid(int(index * 1024), 1024)});
+    messages.append(end);
+
+    for (quint32 seed = 0; seed < 20; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray input;
+        for (const Message &message : messages) {
+            const QByteArray frame = framed({message});
+            const QByteArray forms[] = {frame, frame, frame.left(random.bounded(frame.size())),
+                                        randomBytes(random.bounded(100), seed), QByteArray(1 + random.bounded(8), 3)};
+            input += forms[random.bounded(5)] + frame;
+        }
+
+        QString byteByByte;
+        for (const int piece : {0, 2, 13, 1000, 65536}) {
+            m_folder.emplace();
+            Peer peer;
+            peer.piece = piece;
+            receive(peer, input);
+            const QString seen = peer.letters + ' ' + peer.reports.join(',') + ' ' + readFile(path("log")).toHex();
+            if (piece == 0)
+                byteByByte = seen;
+            else
+                QCOMPARE(seen, byteByByte);
+        }
+    }
+}
+
+void EngineTest::whatFollowsARunStaysInThePort()
+{
+    for (const QByteArray &ending : {framed({end}), QByteArray(8, 3)}) {
+        Peer peer;
+        peer.piece = 65536;
+        receive(peer, framed({header(0)}) + ending + "GETLOGS\r\n");
+        QCOMPARE(peer.input.mid(peer.position), "GETLOGS\r\n");
     }
 }
 

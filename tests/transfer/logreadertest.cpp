@@ -256,11 +256,22 @@ void LogReaderTest::survivesMutatedLogs()
     QByteArray text = lines.join('\n') + '\n' + randomBytes(50000);
     for (int i = 0; i < 20000; ++i)
         text += '\n' + mutated(lines[random.bounded(lines.size())], random);
+    text += '\n' + lines.join('\n') + '\n';
 
+    const QStringList types = {"countMinMaxAverage", "voltage", "gps"};
     for (const char *model : {"vornx", "dravo", "vorna"}) {
+        Consumer sound;
+        QVERIFY(readerOf(model)->import(writeLog(model, lines.join('\n') + '\n'), 1, &sound, recordSlot));
         Consumer consumer;
         QVERIFY(readerOf(model)->import(writeLog(model, text), 1, &consumer, recordSlot));
-        QVERIFY(consumer.records.size() > 100);
+
+        // The sound lines before and after the damage read as they would alone.
+        const qsizetype count = sound.records.size();
+        QVERIFY(count > 0 && consumer.records.size() > 2 * count);
+        QCOMPARE(described(consumer.records.mid(0, count)), described(sound.records));
+        QCOMPARE(described(consumer.records.mid(consumer.records.size() - count)), described(sound.records));
+        for (const QVariant &record : consumer.records)
+            QVERIFY2(types.contains(record.toMap()["type"].toString()), qPrintable(described({record})));
     }
 }
 

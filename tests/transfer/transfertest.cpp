@@ -6,6 +6,7 @@
 #include "vornkit/core/link/vorncommschannel.h"
 #include "vornkit/transfer/engine/commandexchange.h"
 #include "vornkit/transfer/engine/commschannelserialport.h"
+#include "vornkit/transfer/engine/parcelocallbacks.h"
 #include "vornkit/transfer/engine/transfertimeouts.h"
 #include "vornkit/transfer/files/datadownload.h"
 #include "vornkit/transfer/files/dataupload.h"
@@ -14,6 +15,7 @@
 #include "vornkit/transfer/files/filetransferdialog.h"
 #include "vornkit/transfer/files/logrange.h"
 #include "vornkit/transfer/files/runtransfer.h"
+#include "vornkit/transfer/files/transferworker.h"
 #include "vornkit/transfer/files/uploader.h"
 
 #include <QDateEdit>
@@ -22,6 +24,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <atomic>
+#include <semaphore>
+#include <thread>
+
+#include <zlib.h>
 
 using namespace std::chrono_literals;
 
@@ -57,6 +65,49 @@ QStringList writeFiles(const QString &folder, const Files &files)
     }
     return paths;
 }
+
+/// The radars' checksum, from zlib alone: CRC-32 without its final inversion.
+quint32 radarCrc(const QByteArray &bytes)
+{
+    return ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+}
+
+/// A message as it must appear on the line once its stuffing is taken out.
+QByteArray wireMessage(quint32 type, const QList<quint32> &words = {})
+{
+    QByteArray bytes(12 + 4 * words.size(), '\0');
+    qToLittleEndian(type, bytes.data());
+    qToLittleEndian(quint32(bytes.size()), bytes.data() + 8);
+    for (int i = 0; i < words.size(); ++i)
+        qToLittleEndian(words[i], bytes.data() + 12 + 4 * i);
+    qToLittleEndian(radarCrc(bytes), bytes.data() + 4);
+    return bytes;
+}
+
+/// Every byte that a line carried, with the escapes taken out.
+struct Wiretap {
+    explicit Wiretap(const BenchLine &line)
+    {
+        m_connection = QObject::connect(&line, &BenchLine::arrived, &line, [this](const QByteArray &arrived) {
+            for (const char byte : arrived) {
+                if (!escaped && byte == 2) {
+                    escaped = true;
+                } else {
+                    escaped = false;
+                    bytes += byte;
+                }
+            }
+        });
+    }
+
+    ~Wiretap() { QObject::disconnect(m_connection); }
+
+    QByteArray bytes;
+    bool escaped = false;
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 /// A channel whose other end is the test.
 struct BareChannel : VornCommsChannel {
@@ -166,6 +217,31 @@ private:
     QTimer m_timer;
 };
 
+/// Reports a burst of blocks, far faster than anyone can read them, once the progress dialog is up.
+class BurstWorker : public TransferWorker
+{
+public:
+    static constexpr quint32 blocks = 100000;
+    static constexpr quint32 blockSize = 1024;
+
+    explicit BurstWorker(ICommsChannel *channel)
+        : TransferWorker(channel, nullptr)
+    {}
+
+    QSemaphore dialogShown;
+
+private:
+    void transfer(ParceloEngine &, ParceloTransferUpdater &updater, CommsChannelSerialPort &) override
+    {
+        dialogShown.acquire();
+        // Twice the size that comes, so that the bar's share is not the 100 that the end shows anyway.
+        updater.fileTransferRequest("burst", 2 * blocks * blockSize, false);
+        for (quint32 block = 1; block <= blocks; ++block)
+            updater.fileTransferUpdate(block * blockSize, blockSize);
+        updater.transferComplete();
+    }
+};
+
 void chooseDates(QDialog *dialog, QDate from, QDate to)
 {
     dialog->findChild<QRadioButton *>("dateRangeRadioButton")->click();
@@ -184,8 +260,10 @@ private slots:
     void init() { transferTimeouts = {}; }
     void portWritesInPieces();
     void portReadsWithinItsBudget();
+    void portOnAnotherThreadIsHandedTheBytes();
     void exchangesACommand();
     void progressDialogShowsShareAndRate();
+    void progressComesInFewUpdates();
     void periodsAreWholeDays_data();
     void periodsAreWholeDays();
     void selectionNeedsAFolderAndOrderedDates();
@@ -201,9 +279,12 @@ private slots:
     void uploadReportsEveryFailure();
     void uploadToAnUnreachableRadarIsReported();
     void closingTheDialogFreesRadarAndChannel();
+    void anAbortWakesAWaitingRead();
     void anEarlyAbortIsRemembered();
     void noisyLinkNeverCorrupts_data();
     void noisyLinkNeverCorrupts();
+    void largeFilesResumeWhereTheCopyEnds_data();
+    void largeFilesResumeWhereTheCopyEnds();
 };
 
 void TransferTest::initTestCase()
@@ -248,6 +329,46 @@ void TransferTest::portReadsWithinItsBudget()
     QVERIFY(!port.isAborted());
     channel.close();
     QVERIFY(port.isAborted());
+}
+
+void TransferTest::portOnAnotherThreadIsHandedTheBytes()
+{
+    BareChannel channel;
+    channel.receive("ab");
+    QStringList got;
+    std::atomic<CommsChannelSerialPort *> reading = nullptr;
+    QSemaphore fed;
+    std::atomic<int> reads = 0;
+    // The thread runs no event loop: the bytes must come to it all the same.
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        CommsChannelSerialPort port(&channel);
+        char buffer[8];
+        quint32 received = 0;
+        const auto take = [&](bool timedOut) {
+            got << QByteArray(buffer, int(received)) + (timedOut ? "!" : "");
+            ++reads;
+        };
+        take(port.readSome(buffer, sizeof buffer, &received, patience));
+        port.unread("b", 1);
+        reading = &port;
+        fed.acquire();
+        take(port.read(buffer, 4, &received, patience));
+        take(port.readSome(buffer, sizeof buffer, &received, patience));
+    }));
+    reader->start();
+
+    QTRY_VERIFY(reading);
+    channel.receive("cde");
+    fed.release();
+    QTRY_COMPARE(reads, 2);
+    QVERIFY(!reading.load()->isAborted());
+    // Closing leaves a read waiting; only an abort ends it.
+    channel.close();
+    QVERIFY(reading.load()->isAborted());
+    reading.load()->abort();
+    QTRY_VERIFY_WITH_TIMEOUT(reads == 3, patience / 2);
+    reader->wait();
+    QCOMPARE(got, QStringList({"ab", "bcde", "!"}));
 }
 
 void TransferTest::exchangesACommand()
@@ -297,6 +418,41 @@ void TransferTest::progressDialogShowsShareAndRate()
     dialog.transferFailed();
     QCOMPARE(bar->value(), 100);
     QCOMPARE(rejected.size(), 1);
+}
+
+void TransferTest::progressComesInFewUpdates()
+{
+    BareChannel channel;
+    BurstWorker worker(&channel);
+    const QSignalSpy updates(&worker, &TransferWorker::fileTransferUpdate);
+    int textChanges = 0;
+    QString shownBytes;
+    int shownShare = -1;
+    const DialogUser<FileTransferDialog> user([&](FileTransferDialog *dialog) {
+        auto *bytesEdit = dialog->findChild<QLineEdit *>("bytesReceivedEdit");
+        const auto *bar = dialog->findChild<QProgressBar *>();
+        connect(bytesEdit, &QLineEdit::textChanged, this, [&] { ++textChanges; });
+        // Connected after the dialog, so that it sees what the dialog made of each update.
+        connect(&worker, &TransferWorker::fileTransferUpdate, dialog, [&, bytesEdit, bar] {
+            shownBytes = bytesEdit->text();
+            shownShare = bar->value();
+        });
+        worker.dialogShown.release();
+    });
+
+    QVERIFY(runTransfer(worker).complete);
+    QVERIFY(!updates.isEmpty());
+    // Twenty a second would need five seconds for so many; unmerged there would be a hundred thousand.
+    QVERIFY2(updates.size() < 100, qPrintable(QString::number(updates.size())));
+    QVERIFY(textChanges <= updates.size());
+    constexpr quint32 total = BurstWorker::blocks * BurstWorker::blockSize;
+    quint64 counted = 0;
+    for (const QVariantList &update : updates)
+        counted += update[1].toUInt();
+    QCOMPARE(counted, total);
+    QCOMPARE(updates.last()[0].toUInt(), total);
+    QCOMPARE(shownBytes, QString("%1 bytes").arg(total));
+    QCOMPARE(shownShare, 50);
 }
 
 void TransferTest::periodsAreWholeDays_data()
@@ -398,24 +554,34 @@ void TransferTest::downloadsADateRange()
 void TransferTest::downloadResumesAfterACut()
 {
     Bench bench(RadarRig::Bluetooth);
+    const QByteArray &first = logs.first();
     const QString firstLog = bench.folder.filePath(logs.firstKey());
     bench.files.toComputer.quality.cutAfter = 65000;
     QVERIFY(!bench.download());
     QCOMPARE(bench.told(), lostText);
     QVERIFY(bench.channel()->isClaimedBy(nullptr));
-    const qint64 kept = QFileInfo(firstLog).size();
-    QVERIFY(kept > 25000);
+    const int kept = int(QFileInfo(firstLog).size());
+    QVERIFY2(kept > 0 && kept < first.size(), qPrintable(QString::number(kept)));
+    QCOMPARE(readFile(firstLog), first.left(kept));
 
-    qint64 traffic = 0;
-    connect(&bench.rig.radar, &BenchRadar::sent, this, [&](const QByteArray &bytes) { traffic += bytes.size(); });
-    bench.rig.plugIn();
-    QVERIFY(bench.download());
-    QCOMPARE(filesIn(bench.folder.path()), logs);
-    QVERIFY(traffic < 82000 - kept);
+    {
+        const Wiretap toComputer(bench.files.toComputer);
+        const Wiretap fromComputer(bench.files.fromComputer);
+        bench.rig.plugIn();
+        QVERIFY(bench.download());
+        QCOMPARE(filesIn(bench.folder.path()), logs);
+        QVERIFY(fromComputer.bytes.contains(wireMessage(4, {radarCrc(first.left(kept)), quint32(kept)})));
+        QVERIFY(toComputer.bytes.contains(wireMessage(1, {quint32(kept)})));
+        QVERIFY(!toComputer.bytes.contains(first.mid(kept - qMin(kept, 100), qMin(kept, 100))));
+        QVERIFY(toComputer.bytes.contains(first.mid(kept, 100)));
+    }
 
-    traffic = 0;
+    // Now the computer has every log whole: each is skipped, and the empty one is sent as its one empty block.
+    const Wiretap toComputer(bench.files.toComputer);
     QVERIFY(bench.download());
-    QVERIFY(traffic < 500);
+    QCOMPARE(toComputer.bytes.count(wireMessage(9)), 3);
+    for (const QByteArray &log : logs)
+        QVERIFY(log.isEmpty() || !toComputer.bytes.contains(log.left(100)));
 }
 
 void TransferTest::downloadRespectsOtherTools()
@@ -546,12 +712,10 @@ void TransferTest::uploadToAnUnreachableRadarIsReported()
 
 void TransferTest::closingTheDialogFreesRadarAndChannel()
 {
-    // Only a read that is woken lets this test end in time.
-    transferTimeouts.receiverWait = transferTimeouts.senderWait = 65s;
+    // Neither side gives up by itself: only the abort that closing the dialog makes lets the transfer end.
     Bench bench;
     bench.files.toComputer.quality.dropChance = 1;
     const DialogCloser user([&] { return bench.files.isTransferring(); });
-    QDeadlineTimer oneWait(transferTimeouts.receiverWait);
 
     QVERIFY(!bench.download());
     QCOMPARE(bench.told(), "");
@@ -562,7 +726,30 @@ void TransferTest::closingTheDialogFreesRadarAndChannel()
     QCOMPARE(bench.told(), "");
     QVERIFY(bench.uploadEndedFree);
     QTRY_VERIFY(!bench.files.isTransferring());
-    QVERIFY(!oneWait.hasExpired());
+}
+
+void TransferTest::anAbortWakesAWaitingRead()
+{
+    BareChannel channel;
+    std::atomic<CommsChannelSerialPort *> shared = nullptr;
+    std::atomic_bool returned = false;
+    std::binary_semaphore abortMade(0);
+    // The port lives on the thread that reads, as the transfer's does.
+    const std::jthread reader([&] {
+        CommsChannelSerialPort port(&channel);
+        char bytes[2];
+        quint32 received = 0;
+        shared = &port;
+        port.read(bytes, 2, &received, std::numeric_limits<quint16>::max());
+        returned = true;
+        abortMade.acquire();
+    });
+    QTRY_VERIFY(shared);
+    QVERIFY(!returned);
+
+    shared.load()->abort();
+    abortMade.release();
+    QTRY_VERIFY(returned);
 }
 
 void TransferTest::anEarlyAbortIsRemembered()
@@ -598,6 +785,7 @@ void TransferTest::noisyLinkNeverCorrupts()
     QFETCH(int, seed);
     transferTimeouts.resend = 20ms;
     Bench bench;
+    bench.files.resendAfter = 20ms;
     const QString target = up ? bench.files.receivedFolder() : bench.folder.path();
     const auto transfer = [&] { return up ? bench.upload(logs) : bench.download(); };
 
@@ -617,17 +805,21 @@ void TransferTest::noisyLinkNeverCorrupts()
         (up ? bench.files.fromComputer : bench.files.toComputer).quality.cutAfter = 1 + random.bounded(80000);
 
     bool complete = false;
+    bool closedByUser = false;
     {
         // An upload whose last answer is lost would wait for ever.
         int idlePolls = 0;
         const DialogCloser user([&] {
             idlePolls = bench.files.isTransferring() ? 0 : idlePolls + 1;
-            return up && idlePolls > 20;
+            closedByUser = closedByUser || (up && idlePolls > 20);
+            return closedByUser;
         });
         complete = transfer();
     }
     if (!complete) {
-        QVERIFY(up || bench.told() == lostText);
+        // The only failures are the cut, and a user who closed the dialog and is told nothing.
+        const QString told = bench.told();
+        QVERIFY2(told == lostText || (closedByUser && told.isEmpty()), qPrintable(told));
         bench.files.toComputer.quality = bench.files.fromComputer.quality = {};
         transferTimeouts = {};
         bench.rig.unplug();
@@ -635,6 +827,58 @@ void TransferTest::noisyLinkNeverCorrupts()
         QVERIFY(transfer());
     }
     QCOMPARE(filesIn(target), logs);
+}
+
+void TransferTest::largeFilesResumeWhereTheCopyEnds_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QByteArray>("copy");
+    QTest::addColumn<QByteArray>("decision");
+    QTest::addColumn<int>("kept");
+    const QByteArray source = randomBytes(300000, 7);
+    QByteArray spoilt = source.left(150000);
+    spoilt[140000] = char(~spoilt[140000]);
+    for (const bool up : {false, true}) {
+        const auto row = [&](const char *name, const QByteArray &copy, const QByteArray &decision, int kept) {
+            QTest::addRow("%s, %s", up ? "up" : "down", name) << up << copy << decision << kept;
+        };
+        row("new", "", wireMessage(2, {1024, 32}), 0);
+        row("a copy past the first 64 KiB", source.left(70001), wireMessage(1, {70001}), 70001);
+        row("a copy of several 64 KiB", source.left(262144), wireMessage(1, {262144}), 262144);
+        row("a copy that differs late", spoilt, wireMessage(1, {0}), 0);
+        row("a whole copy", source, wireMessage(9), source.size());
+    }
+}
+
+void TransferTest::largeFilesResumeWhereTheCopyEnds()
+{
+    QFETCH(bool, up);
+    QFETCH(QByteArray, copy);
+    QFETCH(QByteArray, decision);
+    QFETCH(int, kept);
+    const QString name = "Log-2020-05-16.txt";
+    const QByteArray source = randomBytes(300000, 7);
+    Bench bench;
+    const QString target = (up ? bench.files.receivedFolder() : bench.folder.path()) + '/' + name;
+    QVERIFY(writeFile(target, copy));
+    bench.files.addLog(name, source);
+    const Wiretap toComputer(bench.files.toComputer);
+    const Wiretap fromComputer(bench.files.fromComputer);
+
+    QVERIFY(up ? bench.upload({{name, source}}) : bench.download());
+
+    const QByteArray stored = readFile(target);
+    QCOMPARE(radarCrc(stored), radarCrc(source));
+    QVERIFY(stored == source);
+    const QByteArray &receiver = (up ? toComputer : fromComputer).bytes;
+    const QByteArray &sender = (up ? fromComputer : toComputer).bytes;
+    if (!copy.isEmpty())
+        QVERIFY(receiver.contains(wireMessage(4, {radarCrc(copy), quint32(copy.size())})));
+    QVERIFY((copy.isEmpty() ? receiver : sender).contains(decision));
+    // What the copy held never comes again, and the rest comes once.
+    QCOMPARE(kept >= 1000 && sender.contains(source.mid(kept - 1000, 1000)), false);
+    if (kept < source.size())
+        QCOMPARE(sender.count(source.mid(kept, 1024)), 1);
 }
 
 WORKBENCH_TEST_MAIN(TransferTest)

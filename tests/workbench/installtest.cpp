@@ -13,6 +13,19 @@ QString run(const QString &program, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
+/// The build's install script as a copy in the folder, which keeps its list of installed files there too.
+QString installScriptIn(const QString &folder)
+{
+    const QString build = QDir(buildPath("")).absolutePath();
+    QByteArray script = readFile(build + "/cmake_install.cmake");
+    const QByteArray manifest = "file(WRITE \"" + build.toUtf8() + "/${CMAKE_INSTALL_MANIFEST}\"";
+    if (script.count(manifest) != 1)
+        return {};
+    script.replace(manifest, "file(WRITE \"" + folder.toUtf8() + "/${CMAKE_INSTALL_MANIFEST}\"");
+    const QString path = folder + "/project/cmake_install.cmake";
+    return writeFile(path, script) ? path : QString();
+}
+
 } // namespace
 
 class InstallTest : public QObject
@@ -23,7 +36,10 @@ private slots:
     void installedTreeRunsFromAnywhere()
     {
         const QTemporaryDir folder;
-        run("cmake", {"--install", buildPath(""), "--strip", "--prefix", folder.filePath("first place")});
+        const QString script = installScriptIn(folder.path());
+        QVERIFY(!script.isEmpty());
+        run("cmake",
+            {"-DCMAKE_INSTALL_PREFIX=" + folder.filePath("first place"), "-DCMAKE_INSTALL_DO_STRIP=1", "-P", script});
         const QDir prefix(folder.filePath("moved elsewhere"));
         QVERIFY(QDir().rename(folder.filePath("first place"), prefix.path()));
 
@@ -53,7 +69,15 @@ private slots:
     void packageNamesWhatItNeeds()
     {
         const QTemporaryDir folder;
-        run("cpack", {"--config", buildPath("CPackConfig.cmake"), "-B", folder.path()});
+        const QString script = installScriptIn(folder.path());
+        QVERIFY(!script.isEmpty());
+        const QString build = QDir(buildPath("")).absolutePath();
+        QByteArray config = readFile(build + "/CPackConfig.cmake");
+        const QByteArray projects = "set(CPACK_INSTALL_CMAKE_PROJECTS \"" + build.toUtf8() + ';';
+        QCOMPARE(config.count(projects), 1);
+        config.replace(projects, "set(CPACK_INSTALL_CMAKE_PROJECTS \"" + QFileInfo(script).path().toUtf8() + ';');
+        QVERIFY(writeFile(folder.filePath("CPackConfig.cmake"), config));
+        run("cpack", {"--config", folder.filePath("CPackConfig.cmake"), "-B", folder.path()});
         const QString package = QDir(folder.path()).entryInfoList({"atelion_*.deb"}).value(0).filePath();
 
         const QString depends = run("dpkg-deb", {"--field", package, "Depends"});

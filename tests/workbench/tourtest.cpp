@@ -142,7 +142,9 @@ private:
     /// Waits for the next message box, which has been answered by then.
     void expectMessage(const QString &beginning);
 
-    Album m_album{buildPath("tour")};
+    /// The demo names a folder for the pictures; otherwise they last as long as the test.
+    QTemporaryDir m_pictures;
+    Album m_album{qEnvironmentVariable("TOUR_PICTURES", m_pictures.path())};
     QTemporaryDir m_data{QDir::tempPath() + "/the tour XXXXXX"};
     RadarProcess m_radar;
     std::optional<WarningWatch> m_warnings;

@@ -8,8 +8,9 @@
 
 class ICommsChannel;
 
-/// A comms channel as a byte stream. Lives on the thread that reads, which goes on processing its events while a read
-/// waits. Its user claims the channel before, and releases it afterwards.
+/// A comms channel as a byte stream. Lives on the thread that reads. On the channel's own thread a read that waits
+/// goes on processing the thread's events, which bring the bytes; on any other thread it waits on a condition, and
+/// the channel's thread hands the bytes over directly. Its user claims the channel before, and releases it afterwards.
 class CommsChannelSerialPort : public QObject, public SerialPort
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     bool write(const char *bytes, quint32 length) override;
     bool flush() override;
     bool read(char *buffer, quint32 count, quint32 *received, quint16 timeout) override;
+    bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout) override;
+    void unread(const char *bytes, quint32 length) override;
+    /// Also sends what was written before, in the same piece.
+    bool writeWhole(const char *bytes, quint32 length) override;
 
     bool writeBytes(const QByteArray &bytes);
 

@@ -22,6 +22,8 @@ public:
     }
     /// Ends the current wait, or else the next one. Safe on any thread.
     void wake();
+    /// To be got again first.
+    void unget(const char *bytes, int length) { m_bytes.insert(m_next, bytes, length); }
 
 public slots:
     void onBytesReceived(const QByteArray &bytes);

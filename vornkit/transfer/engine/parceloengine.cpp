@@ -56,6 +56,7 @@ void ParceloEngine::receive(ParceloTransferUpdater *updater, SerialPort *port)
     ParceloLink link(*port);
     ParceloReceiver receiver(link, orSilent(updater), d->folder);
     const auto outcome = receiver.run();
+    link.flush();
     d->counts = link.byteCounts();
     if (outcome == ParceloReceiver::Outcome::Failed) {
         d->fileProblem = receiver.problem();
@@ -73,6 +74,7 @@ bool ParceloEngine::send(ParceloTransferUpdater *updater, ParceloFileEnumerator 
     ParceloLink link(*port);
     ParceloSender sender(link, orSilent(updater), *files);
     const bool complete = sender.run();
+    link.flush();
     d->counts = link.byteCounts();
     if (const QString path = sender.failedFile(); !path.isEmpty())
         d->fileProblem = tr("%1 could not be read and sent whole.").arg(QDir::toNativeSeparators(path));

@@ -12,8 +12,16 @@ constexpr int longestRawRun = 4;
 
 QByteArray frame(const QByteArray &message)
 {
-    QByteArray bytes(1 + 2 * message.size(), Qt::Uninitialized);
-    char *end = bytes.data();
+    QByteArray bytes;
+    appendFrame(bytes, message);
+    return bytes;
+}
+
+void appendFrame(QByteArray &bytes, const QByteArray &message)
+{
+    const int start = bytes.size();
+    bytes.resize(start + 1 + 2 * message.size());
+    char *end = bytes.data() + start;
     *end++ = startByte;
     int run = 0;
     for (const char byte : message) {
@@ -25,7 +33,6 @@ QByteArray frame(const QByteArray &message)
         *end++ = byte;
     }
     bytes.truncate(int(end - bytes.constData()));
-    return bytes;
 }
 
 bool FrameCollector::collect(char byte)
@@ -41,6 +48,49 @@ bool FrameCollector::collect(char byte)
     }
 
     m_bytes[m_size++] = byte;
+    return settle();
+}
+
+FrameCollector::Collected FrameCollector::collect(const char *bytes, int size, int *taken)
+{
+    // Neither a start, an escape nor a cancel byte.
+    const auto isPlain = [](char byte) { return quint8(byte - startByte) > quint8(cancelByte - startByte); };
+    const char *next = bytes;
+    const char *const end = bytes + size;
+    while (next < end) {
+        if (!m_escaped && isPlain(*next)) {
+            const char *const limit = next + qMin(int(end - next), qMax(1, nextCheckpoint() - m_size));
+            const char *const first = next;
+            while (next < limit && isPlain(*next))
+                ++next;
+            std::copy(first, next, m_bytes.data() + m_size);
+            m_size += int(next - first);
+            m_cancelRun = 0;
+            if (next != limit || !settle())
+                continue;
+            *taken = int(next - bytes);
+            return Collected::Message;
+        }
+
+        const char byte = *next++;
+        m_cancelRun = byte == cancelByte ? m_cancelRun + 1 : 0;
+        if (m_cancelRun == cancelRunLength) {
+            m_size = 0;
+            m_escaped = false;
+            *taken = int(next - bytes);
+            return Collected::CancelRun;
+        }
+        if (collect(byte)) {
+            *taken = int(next - bytes);
+            return Collected::Message;
+        }
+    }
+    *taken = size;
+    return Collected::Nothing;
+}
+
+bool FrameCollector::settle()
+{
     if (m_size == ParceloMessageHeader::size)
         m_announcedLength = readHeader(m_bytes.data()).length;
     if (m_size >= ParceloMessageHeader::size && quint32(m_size) >= m_announcedLength)
@@ -48,6 +98,13 @@ bool FrameCollector::collect(char byte)
     if (m_size == maxMessageLength)
         m_size = 0;
     return false;
+}
+
+int FrameCollector::nextCheckpoint() const
+{
+    if (m_size < ParceloMessageHeader::size)
+        return ParceloMessageHeader::size;
+    return int(qMin<quint32>(m_announcedLength, maxMessageLength));
 }
 
 QByteArray FrameCollector::takeMessage()

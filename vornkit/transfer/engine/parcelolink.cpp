@@ -4,44 +4,82 @@
 
 #include <QDeadlineTimer>
 
+namespace {
+
+/// Enough for the whole window of blocks at once.
+constexpr int readSize = 64 * 1024;
+
+} // namespace
+
 ParceloLink::ParceloLink(SerialPort &port)
     : m_port(port)
+    , m_input(readSize, Qt::Uninitialized)
 {}
+
+ParceloLink::~ParceloLink()
+{
+    flush();
+    // What follows the transfer is for whoever reads the port next.
+    if (m_inputStart < m_inputEnd)
+        m_port.unread(m_input.constData() + m_inputStart, quint32(m_inputEnd - m_inputStart));
+}
 
 void ParceloLink::send(const ParceloMessage &message)
 {
-    const QByteArray frame = Parcelo::frame(Parcelo::encode(message));
-    m_port.write(frame.constData(), frame.size());
-    m_port.flush();
-    m_counts.sent += frame.size();
+    const int before = m_output.size();
+    Parcelo::appendFrame(m_output, Parcelo::encode(message));
+    m_counts.sent += m_output.size() - before;
+}
+
+void ParceloLink::flush()
+{
+    if (m_output.isEmpty())
+        return;
+    m_port.writeWhole(m_output.constData(), quint32(m_output.size()));
+    m_output.clear();
 }
 
 std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
 {
+    using Collected = Parcelo::FrameCollector::Collected;
     const QDeadlineTimer deadline(limit, Qt::PreciseTimer);
-    int cancelRun = 0;
-    while (!deadline.hasExpired() && !isAborted()) {
-        // Only the first byte of a burst is waited for, which spares a look at the clock for each of the others.
-        auto budget = quint16(deadline.remainingTime());
-        for (int burst = 0; burst < Parcelo::maxMessageLength; ++burst, budget = 0) {
-            char byte = 0;
-            quint32 received = 0;
-            if (m_port.read(&byte, 1, &received, budget))
-                break;
-            ++m_counts.received;
-
-            cancelRun = byte == Parcelo::cancelByte ? cancelRun + 1 : 0;
-            if (cancelRun == Parcelo::cancelRunLength) {
+    m_collector.restartCancelRun();
+    // Bytes that have come already are taken without a look at the clock, up to a long message's worth.
+    int unclocked = 0;
+    while (true) {
+        while (m_inputStart < m_inputEnd) {
+            int taken = 0;
+            const Collected collected =
+                m_collector.collect(m_input.constData() + m_inputStart, m_inputEnd - m_inputStart, &taken);
+            m_inputStart += taken;
+            m_counts.received += taken;
+            if (collected == Collected::CancelRun) {
                 m_cancelled = true;
                 return {};
             }
-            if (!m_collector.collect(byte))
-                continue;
-            if (auto message = Parcelo::decode(m_collector.takeMessage()))
-                return message;
+            if (collected == Collected::Message) {
+                if (auto message = Parcelo::decode(m_collector.takeMessage()))
+                    return message;
+            }
         }
+        if (isAborted())
+            return {};
+
+        quint32 received = 0;
+        const bool atHand =
+            unclocked < Parcelo::maxMessageLength && !m_port.readSome(m_input.data(), readSize, &received, 0);
+        if (!atHand) {
+            // The peer may be waiting for what we have gathered.
+            flush();
+            if (deadline.hasExpired())
+                return {};
+            unclocked = 0;
+            m_port.readSome(m_input.data(), readSize, &received, quint16(deadline.remainingTime()));
+        }
+        unclocked += int(received);
+        m_inputStart = 0;
+        m_inputEnd = int(received);
     }
-    return {};
 }
 
 bool ParceloLink::isAborted() const

@@ -7,13 +7,18 @@
 
 class SerialPort;
 
-/// Carries the messages of one transfer over a serial port, on the thread that runs the transfer.
+/// Carries the messages of one transfer over a serial port, on the thread that runs the transfer. It reads what has
+/// come in bulk, and gathers what it sends until it would wait for the peer.
 class ParceloLink
 {
 public:
     explicit ParceloLink(SerialPort &port);
+    /// Writes what is still gathered, and gives back to the port what it has read beyond the last message.
+    ~ParceloLink();
 
+    /// The frame goes out with the next wait that finds nothing at hand, or with flush().
     void send(const ParceloMessage &message);
+    void flush();
     /// The next sound message. Empty when the time ran out or the transfer was aborted.
     std::optional<ParceloMessage> wait(std::chrono::milliseconds limit);
     /// By our port, or by the peer's cancel sequence.
@@ -25,4 +30,9 @@ private:
     Parcelo::FrameCollector m_collector;
     ParceloByteCounts m_counts;
     bool m_cancelled = false;
+    QByteArray m_output;
+    /// What has been read and not yet collected.
+    QByteArray m_input;
+    int m_inputStart = 0;
+    int m_inputEnd = 0;
 };

@@ -106,10 +106,12 @@ void ParceloSender::startSending(quint32 offset)
 
 void ParceloSender::serveWindow()
 {
+    // One look at the clock serves the whole window.
+    const QDeadlineTimer now = QDeadlineTimer::current(Qt::PreciseTimer);
     for (quint32 slot = 0; slot < m_window; ++slot) {
         std::optional<Unanswered> &block = m_inFlight[slot];
         if (block) {
-            if (block->resendTime.hasExpired())
+            if (block->resendTime <= now)
                 transmit(*block);
         } else if (!m_exhausted) {
             const auto message = readBlock(slot);

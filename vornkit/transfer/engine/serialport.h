@@ -17,6 +17,26 @@ public:
     /// Fails when fewer than count bytes came within the time-out, which is in milliseconds for the whole call.
     virtual bool read(char *buffer, quint32 count, quint32 *received, quint16 timeout) = 0;
 
+    /// Waits up to the time-out for a first byte, then gives what has come, up to the capacity. Fails when nothing
+    /// came. A port that does not know what has come gives one byte.
+    virtual bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout)
+    {
+        return read(buffer, qMin(capacity, 1u), received, timeout);
+    }
+    /// Takes back bytes that readSome() gave but their reader did not use, to be read again first. A port whose
+    /// readSome() gives more than one byte must keep them.
+    virtual void unread(const char *bytes, quint32 length)
+    {
+        Q_UNUSED(bytes);
+        Q_ASSERT(length == 0);
+    }
+    /// Writes bytes that belong together, such as a frame, and flushes them: in one piece, where the port can.
+    virtual bool writeWhole(const char *bytes, quint32 length)
+    {
+        write(bytes, length);
+        return flush();
+    }
+
 protected:
     ~SerialPort() = default;
 };

@@ -9,8 +9,9 @@ class ICommsChannel;
 class ParceloEngine;
 class ParceloTransferUpdater;
 
-/// One transfer over a claimed channel. It is made on the GUI thread; doWork() runs, and the signals are emitted, on a
-/// thread of its own. See runTransfer().
+/// One transfer over a claimed channel. It is made on the GUI thread and doWork() runs on a thread of its own, while
+/// the signals are emitted on the worker's own thread, which must go on processing its events. Updates that come
+/// faster than twenty a second are merged. See runTransfer().
 class TransferWorker : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ protected:
     virtual void transfer(ParceloEngine &engine, ParceloTransferUpdater &updater, CommsChannelSerialPort &port) = 0;
 
 private:
+    /// On the worker's own thread: what the transfer thread has reported since the last time.
+    void deliverReports();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/mapkit/writablemap.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+
+#include <deque>
+#include <vector>
+
+class QPainter;
+
+namespace mapkit {
+
+class Renderer;
+class Viewport;
+
+/// The objects of the writable maps, drawn over the map from pictures of their symbols and labels. The pictures and
+/// the places of the labels are kept while the objects and the scale stay as they are, and only those of the objects
+/// that the maps hold now. A label is drawn from the sheet's layer of the object's layer name with "-labels" after it,
+/// when there is one: labels that would overlap another are moved beside their symbol or left out, and all of them
+/// lie over all symbols. For one thread.
+class Overlay
+{
+public:
+    explicit Overlay(Renderer &renderer);
+
+    /// Lays the objects out anew if they or the scale have changed since the last call, and tells whether it did.
+    bool update(double scale, const std::deque<WritableMap> &maps);
+    /// Draws what reaches into that part of the view, whose top left corner is at the painter's origin.
+    void draw(QPainter &painter, const Viewport &view, const QRect &part) const;
+
+private:
+    struct Placed {
+        /// In map units.
+        QPointF centre;
+        int symbol = -1;
+        int label = -1;
+        /// Of the label's corner from the point.
+        QPoint labelOffset;
+    };
+
+    void layOut(double scale, const std::deque<WritableMap> &maps);
+    bool hasLabelLayer(const QString &layer);
+
+    Renderer &m_renderer;
+    double m_scale = 0;
+    std::vector<quint64> m_revisions;
+    std::vector<Placed> m_placed;
+    std::vector<QImage> m_pictures;
+    QHash<QStringList, int> m_pictureIndex;
+    QHash<QString, bool> m_hasLabelLayer;
+};
+
+} // namespace mapkit

@@ -1,0 +1,126 @@
+#include "channelinbox.h"
+
+#include "interfaces/icommschannel.h"
+#include "vornkit/logging.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+
+struct ChannelInbox::Shared {
+    int available() const { return bytes.size() - next; }
+
+    mutable QMutex mutex;
+    QWaitCondition arrived;
+    QByteArray bytes;
+    /// The first byte not yet taken.
+    int next = 0;
+    bool stopped = false;
+    /// Until the inbox goes: from then on the bytes are the channel's next reader's.
+    bool attached = true;
+    std::atomic<bool> closed = false;
+};
+
+namespace {
+
+class Feeder : public QObject
+{
+    Q_OBJECT
+
+public:
+    Feeder(std::shared_ptr<ChannelInbox::Shared> shared, ICommsChannel *channel)
+        : m_shared(std::move(shared))
+        , m_channel(channel)
+    {}
+
+public slots:
+    void onDataAvailable()
+    {
+        ChannelInbox::Shared &shared = *m_shared;
+        const QMutexLocker lock(&shared.mutex);
+        if (!shared.attached)
+            return;
+        // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
+        if (shared.next > shared.bytes.size() / 2)
+            shared.bytes.remove(0, std::exchange(shared.next, 0));
+        shared.bytes += m_channel->readAll();
+        shared.arrived.wakeAll();
+    }
+
+    void onClosed()
+    {
+        qCDebug(vornkitLog) << "CommsChannelSerialPort::onClosed";
+        m_shared->closed = true;
+    }
+
+private:
+    const std::shared_ptr<ChannelInbox::Shared> m_shared;
+    ICommsChannel *const m_channel;
+};
+
+} // namespace
+
+ChannelInbox::ChannelInbox(ICommsChannel *channel)
+    : d(std::make_shared<Shared>())
+{
+    auto *feeder = new Feeder(d, channel);
+    feeder->moveToThread(channel->object()->thread());
+    // Connected first: bytes that arrive in between would otherwise lie in the channel unannounced.
+    QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
+    QObject::connect(channel->object(), SIGNAL(closed()), feeder, SLOT(onClosed()));
+    m_feeder = feeder;
+    // Made on this thread, but safe: the channel's readAll() is.
+    feeder->onDataAvailable();
+}
+
+ChannelInbox::~ChannelInbox()
+{
+    {
+        const QMutexLocker lock(&d->mutex);
+        d->attached = false;
+    }
+    // The channel's thread may be in one of its slots right now.
+    m_feeder->deleteLater();
+}
+
+quint32 ChannelInbox::take(char *buffer, quint32 capacity, int timeout)
+{
+    QMutexLocker lock(&d->mutex);
+    if (d->available() == 0 && timeout > 0) {
+        const QDeadlineTimer deadline(timeout, Qt::PreciseTimer);
+        while (d->available() == 0 && !d->stopped && d->arrived.wait(&d->mutex, deadline)) {
+        }
+    }
+    const quint32 count = qMin(capacity, quint32(d->available()));
+    std::copy_n(d->bytes.constData() + d->next, count, buffer);
+    d->next += int(count);
+    return count;
+}
+
+bool ChannelInbox::isEmpty() const
+{
+    const QMutexLocker lock(&d->mutex);
+    return d->available() == 0;
+}
+
+void ChannelInbox::unread(const char *bytes, quint32 length)
+{
+    const QMutexLocker lock(&d->mutex);
+    d->bytes.insert(d->next, bytes, int(length));
+}
+
+void ChannelInbox::stop()
+{
+    const QMutexLocker lock(&d->mutex);
+    d->stopped = true;
+    d->arrived.wakeAll();
+}
+
+bool ChannelInbox::isClosed() const
+{
+    return d->closed;
+}
+
+#include "channelinbox.moc"
