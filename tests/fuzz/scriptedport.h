@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <functional>
 
 /// A serial port whose peer is a function: whenever the engine wants a byte and none waits, the peer is asked for more.
@@ -40,6 +41,27 @@ public:
             buffer[(*received)++] = m_pending[m_position++];
         }
         return *received < count;
+    }
+    /// Gives what the peer last said, as far as it goes, so that the engine reads in bulk as from a real link.
+    bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16) override
+    {
+        *received = 0;
+        while (m_position == m_pending.size() && !m_aborted) {
+            m_pending = m_peer(std::exchange(m_written, {}));
+            m_position = 0;
+            m_aborted = m_pending.isEmpty();
+        }
+        if (m_aborted || capacity == 0)
+            return true;
+        *received = qMin(capacity, quint32(m_pending.size() - m_position));
+        std::copy_n(m_pending.constData() + m_position, *received, buffer);
+        m_position += int(*received);
+        return false;
+    }
+    void unread(const char *bytes, quint32 length) override
+    {
+        m_pending = QByteArray(bytes, int(length)) + m_pending.mid(m_position);
+        m_position = 0;
     }
 
 private:
