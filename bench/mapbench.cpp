@@ -5,6 +5,7 @@
 #include "interfaces/imapview.h"
 #include "platform/mapkit/mapdata.h"
 #include "platform/mapkit/mapformat.h"
+#include "platform/mapkit/mercator.h"
 #include "tests/map/mapfiles.h"
 #include "tests/support/testworkbench.h"
 
@@ -147,6 +148,42 @@ PinFigures pinFigures(const QPointF &town)
     return {median(drags), median(renders)};
 }
 
+/// The share of the extract's addresses, as addresslist writes them, whose first match lies within 50 m.
+double searchHits(mapkit::MapData &map, const QString &extract)
+{
+    constexpr double nearEnough = 50;
+    QProcess lister;
+    lister.start(buildPath("bin/addresslist"), {extract});
+    if (!lister.waitForFinished(-1) || lister.exitCode() != 0)
+        qFatal("addresslist failed: %s", lister.readAllStandardError().constData());
+    int count = 0;
+    int hits = 0;
+    for (const QString &line : QString::fromUtf8(lister.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        const QPointF truth(fields[0].toDouble(), fields[1].toDouble());
+        mapkit::Address address;
+        address.building = fields[2];
+        address.street = fields[3];
+        address.city = fields[4];
+        address.postcode = fields[5];
+        const QPolygonF found = map.findAddress(address, 1).value_or(QPolygonF());
+        // Map units are metres only at the equator.
+        const double metres = found.isEmpty() ? qInf()
+                                              : QLineF(found.first(), mapkit::mercator::fromDegrees(truth)).length()
+                                                    * std::cos(qDegreesToRadians(truth.y()));
+        ++count;
+        if (metres <= nearEnough)
+            ++hits;
+        else
+            qInfo("Missed (%s): %s %s, %s %s; %s", qPrintable(fields[6]), qPrintable(address.street),
+                  qPrintable(address.building), qPrintable(address.postcode), qPrintable(address.city),
+                  found.isEmpty() ? "nothing found" : qPrintable(QString("found %1 m away").arg(metres, 0, 'f', 0)));
+    }
+    if (count == 0)
+        qFatal("The extract has no addresses.");
+    return double(hits) / count;
+}
+
 double wholeExtentRender(QWidget &widget, IMapView &view)
 {
     const QRectF shown = view.viewExtent(MapUnits);
@@ -163,7 +200,8 @@ int main(int argc, char **argv)
     const QApplication application(argc, argv);
     TestWorkbench workbench;
     const QString mapFile = installedMap(workbench.dataPath(), "bench.ctm1");
-    const MakemapRun run = makemap(qEnvironmentVariable("MAP_EXTRACT", sourcePath("examples/sampletown.osm")), mapFile);
+    const QString extract = qEnvironmentVariable("MAP_EXTRACT", sourcePath("examples/sampletown.osm"));
+    const MakemapRun run = makemap(extract, mapFile);
     if (run.exitCode != 0)
         qFatal("%s", qPrintable(run.errors));
     workbench.start<Geoshelf>();
@@ -191,12 +229,14 @@ int main(int argc, char **argv)
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     const PinFigures pins = pinFigures(town);
+    const double hits = searchHits(*map, extract);
 
     qInfo("A full render of %s takes %.1f ms.", places.empty() ? "the centre" : qPrintable(places.front().name), full);
     std::printf("map_drag_median %.3f\n", median(drag) / full);
     std::printf("map_drag_worst %.3f\n", drag.back() / full);
     std::printf("map_region_render %.3f\n", region / full);
     std::printf("map_search %.4f\n", lookUp / full);
+    std::printf("map_search_hits %.3f\n", hits);
     std::printf("map_memory_mib %.1f\n", usage.ru_maxrss / 1024.0);
     std::printf("map_pins_drag %.3f\n", pins.drag);
     std::printf("map_pins_render %.3f\n", pins.render);

@@ -70,7 +70,14 @@ double idleShareOfOneCore()
     TestWorkbench workbench;
     workbench.start<Fleetdesk, Geoshelf, Ledgerline, Vornkit>();
     RadarRig rig;
-    rig.openChannel();
+    ICommsChannel *channel = rig.openChannel();
+    if (!channel)
+        qFatal("The bench radar's channel did not open");
+    // As a tool that asks the radar once: the connection list shows it busy, then idle.
+    const QObject tool;
+    channel->claim("Reading...", const_cast<QObject *>(&tool));
+    runEventLoop(200ms);
+    channel->release();
     runEventLoop(1s);
 
     constexpr auto watched = 5s;

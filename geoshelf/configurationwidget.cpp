@@ -2,6 +2,7 @@
 
 #include "addressfindform.h"
 #include "logging.h"
+#include "mapdamage.h"
 #include "mapsettings.h"
 #include "ui_configurationwidget.h"
 
@@ -24,6 +25,11 @@ ConfigurationWidget::ConfigurationWidget(QWidget *parent)
         connect(d->ui.changeStartingPointButton, &QPushButton::clicked, this,
                 &ConfigurationWidget::onChangeStartingPointClicked);
         connect(d->finder, &AddressFindForm::finished, this, &ConfigurationWidget::onChangeStartingPointFinished);
+    } else {
+        QFont font = d->ui.label_3->font();
+        font.setItalic(true);
+        d->ui.label_3->setFont(font);
+        d->ui.label_3->setText(whyMapDoesNotOpen());
     }
     listMaps();
 }

@@ -5,6 +5,7 @@
 #include "interfaces/idevicemanager.h"
 #include "interfaces/idevicesdatabase.h"
 #include "logging.h"
+#include "mapdamage.h"
 #include "mapdecorations.h"
 #include "mapsettings.h"
 #include "pins.h"
@@ -104,6 +105,8 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
     d->informationBox = new InformationMessageBox(this);
 
     parameters.mapData = mapkit::MapData::open(parameters.mapFileName);
+    if (parameters.mapData)
+        geoshelf::tellOfDamage(*parameters.mapData, parameters.mapFileName, this);
     parameters.viewSize = size();
     parameters.quickPanning = true;
     d->framework = mapkit::Framework::create(parameters);

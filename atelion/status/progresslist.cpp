@@ -11,12 +11,18 @@ constexpr QSize namePadding(24, 4);
 
 ProgressList::Row::Row(ProgressList *list, const QString &name)
     : QTreeWidgetItem(list, {name})
-    , m_bar(new QProgressBar)
 {
     setSizeHint(NameColumn, list->fontMetrics().size(Qt::TextSingleLine, name) + namePadding);
+    putNewBar();
+}
+
+void ProgressList::Row::putNewBar()
+{
+    m_bar = new QProgressBar;
     m_bar->setTextVisible(false);
-    m_bar->setMaximumHeight(list->fontMetrics().height());
-    list->setItemWidget(this, ProgressColumn, m_bar);
+    m_bar->setMaximumHeight(treeWidget()->fontMetrics().height());
+    // The list deletes the bar that was there.
+    treeWidget()->setItemWidget(this, ProgressColumn, m_bar);
 }
 
 void ProgressList::Row::showStatus(const QString &text)
@@ -27,6 +33,10 @@ void ProgressList::Row::showStatus(const QString &text)
 
 void ProgressList::Row::showProgress(int value, int minimum, int maximum)
 {
+    // The style keeps animating a bar that has once been busy, for as long as it lives, whatever it shows later.
+    const bool wasBusy = m_bar->minimum() == m_bar->maximum();
+    if (wasBusy && minimum != maximum)
+        putNewBar();
     m_bar->setRange(minimum, maximum);
     if (value < minimum)
         m_bar->reset();

@@ -23,7 +23,9 @@ public:
         void showProgress(int value, int minimum, int maximum);
 
     private:
-        QProgressBar *m_bar;
+        void putNewBar();
+
+        QProgressBar *m_bar = nullptr;
     };
 
     ProgressList(const QString &nameHeading, Buttons buttons);

@@ -3,6 +3,8 @@
 #include "mapformat.h"
 #include "searchwords.h"
 
+#include <QRegularExpression>
+
 namespace mapkit {
 
 namespace {
@@ -22,11 +24,39 @@ enum class Strictness {
     UnknownsPass,
 };
 
-/// Words that one of the columns must hold.
+/// Words that one of the columns must hold: all of `words`, or all of one of the other readings.
 struct Condition {
     QList<Column> columns;
     QStringList words;
+    QList<QStringList> otherReadings = {};
 };
+
+/// A postcode may be typed without its space or dash, and a ZIP code with its four further digits.
+Condition postcodeCondition(const QString &postcode)
+{
+    const QStringList words = searchWords(postcode);
+    Condition condition = {{Column::Postcode}, words};
+    if (words.size() > 1)
+        condition.otherReadings.append(QStringList{words.join("")});
+    static const QRegularExpression zipPlusFour(R"(^\d{5}$)");
+    if (words.size() == 2 && zipPlusFour.match(words.first()).hasMatch() && words.last().size() == 4)
+        condition.otherReadings.append(QStringList{words.first()});
+    return condition;
+}
+
+Condition streetCondition(const QString &street)
+{
+    Condition condition = {{Column::Street}, searchWords(street)};
+    if (const QStringList joined = joinedCompound(condition.words); !joined.isEmpty())
+        condition.otherReadings.append(joined);
+    return condition;
+}
+
+/// "Baltimore, MD": the region after the comma is one that extracts seldom tell.
+QString withoutRegion(const QString &city)
+{
+    return city.section(',', 0, 0);
+}
 
 /// What is looked for, and where it must lie.
 struct Search {
@@ -52,14 +82,14 @@ QList<Search> searchesFor(const Address &address)
 {
     const QList<Condition> premises = given({{{Column::Building}, buildingWords(address.building)},
                                              {{Column::Name}, searchWords(address.pointOfInterest)}});
-    const QList<Condition> street = given({{{Column::Street}, searchWords(address.street)}});
+    const QList<Condition> street = given({streetCondition(address.street)});
     const QList<Condition> areas = given({{{Column::Suburb}, searchWords(address.suburb)},
                                           {{Column::Suburb, Column::City}, searchWords(address.extra)},
-                                          {{Column::City}, searchWords(address.city)},
+                                          {{Column::City}, searchWords(withoutRegion(address.city))},
                                           {{Column::County}, searchWords(address.county)},
                                           {{Column::State}, searchWords(address.state)},
                                           {{Column::Country}, searchWords(address.country)}});
-    const QList<Condition> postcode = given({{{Column::Postcode}, searchWords(address.postcode)}});
+    const QList<Condition> postcode = given({postcodeCondition(address.postcode)});
     const QList<Condition> whereabouts = areas + postcode;
 
     if (!premises.isEmpty())
@@ -80,13 +110,25 @@ QList<Search> searchesFor(const Address &address)
 /// In the query language of FTS5. The words hold no quotation marks, so that within them they are plain text.
 QString expression(const Condition &condition, bool beginnings, bool unknownPasses)
 {
-    QStringList terms;
-    for (const QString &word : condition.words) {
-        // House 1 is not the beginning of house 12.
-        const bool mayGoOn = beginnings && !word.front().isDigit();
-        terms.append('"' + word + (mayGoOn ? "\"*" : "\""));
-    }
-    QString wanted = terms.join(" AND ");
+    const bool hasOtherForms =
+        !condition.columns.contains(Column::Kind) && !condition.columns.contains(Column::Building);
+    const auto allOf = [&](const QStringList &words) {
+        QStringList terms;
+        for (const QString &word : words) {
+            QStringList forms;
+            for (const QString &form : QStringList{word} + (hasOtherForms ? wordsLike(word) : QStringList())) {
+                // House 1 is not the beginning of house 12.
+                const bool mayGoOn = beginnings && !form.front().isDigit();
+                forms.append('"' + form + (mayGoOn ? "\"*" : "\""));
+            }
+            terms.append(forms.size() == 1 ? forms.first() : '(' + forms.join(" OR ") + ')');
+        }
+        return '(' + terms.join(" AND ") + ')';
+    };
+    QStringList readings = {allOf(condition.words)};
+    for (const QStringList &other : condition.otherReadings)
+        readings.append(allOf(other));
+    QString wanted = readings.join(" OR ");
     if (unknownPasses)
         wanted = QString("(%1) OR \"%2\"").arg(wanted, format::unknownWord);
 
@@ -131,6 +173,21 @@ AddressIndex::AddressIndex(sqlite::Database &database)
 {}
 
 QPolygonF AddressIndex::find(const Address &address, int maxResults)
+{
+    QPolygonF positions = findFirst(address, maxResults);
+    // A wrong postcode still finds the street's matches, after those that have the postcode.
+    Address anywhere = address;
+    anywhere.postcode.clear();
+    if (!searchWords(address.postcode).isEmpty() && positions.size() < maxResults) {
+        for (const QPointF &position : findFirst(anywhere, maxResults)) {
+            if (positions.size() < maxResults && !positions.contains(position))
+                positions.append(position);
+        }
+    }
+    return positions;
+}
+
+QPolygonF AddressIndex::findFirst(const Address &address, int maxResults)
 {
     QPolygonF positions;
     for (const Search &search : searchesFor(address)) {

@@ -22,6 +22,9 @@ public:
     QString textAt(const QPointF &point);
 
 private:
+    /// The matches of the first reading of the address that has any.
+    QPolygonF findFirst(const Address &address, int maxResults);
+
     sqlite::Statement m_matches;
     sqlite::Statement m_nearest;
 };

@@ -204,8 +204,10 @@ void Canvas::drawObjects(const QRect &part)
 QImage Canvas::drawMap(const Viewport &view, Lettering lettering)
 {
     const double margin = strokeReach * view.scale();
+    // A band holds houses from a farther scale than the sheet draws them, and reading them is slow.
+    const auto shown = [&](Layer layer) { return m_renderer->showsLayerAt(layer, view.scale()); };
     const auto features =
-        m_mapData.features(view.box().adjusted(-margin, -margin, margin, margin), view.scale(), lettering);
+        m_mapData.features(view.box().adjusted(-margin, -margin, margin, margin), view.scale(), lettering, shown);
     return features ? m_renderer->drawMap(*features, view) : QImage();
 }
 

@@ -7,7 +7,7 @@
 
 namespace mapkit {
 
-/// Map files hold these numbers. The layers from Places on are lettering.
+/// Map files hold these numbers, so new ones come last. The layers from Places to HouseNumbers are lettering.
 enum class Layer {
     Land,
     Waterways,
@@ -22,12 +22,21 @@ enum class Layer {
     WaterNames,
     Sights,
     HouseNumbers,
+    /// Roads and railways on bridges, drawn over what they cross.
+    Bridges,
+    /// The arrows of one-way streets, each along its street in the direction of travel.
+    OneWays,
 };
 
+inline constexpr bool isLettering(Layer layer)
+{
+    return layer >= Layer::Places && layer <= Layer::HouseNumbers;
+}
+
 /// What the style sheet calls each Layer.
-inline constexpr std::array layerNames = {"land",        "waterways", "water",        "buildings", "boundaries",
-                                          "tunnels",     "railways",  "roads",        "places",    "road-names",
-                                          "water-names", "sights",    "house-numbers"};
+inline constexpr std::array layerNames = {"land",        "waterways", "water",         "buildings", "boundaries",
+                                          "tunnels",     "railways",  "roads",         "places",    "road-names",
+                                          "water-names", "sights",    "house-numbers", "bridges",   "one-ways"};
 
 enum class Shape { Point, Line, Area };
 

@@ -5,8 +5,10 @@
 #include "viewport.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <mapnik/agg_renderer.hpp>
+#include <mapnik/feature_type_style.hpp>
 #include <mapnik/font_engine_freetype.hpp>
 #include <mapnik/layer.hpp>
 #include <mapnik/load_map.hpp>
@@ -69,7 +71,24 @@ mapnik::datasource_ptr toDatasource(const std::vector<mapnik::feature_ptr> &feat
     return source;
 }
 
-/// Within that part of the image.
+/// The layers of the sheet that draw anything at the scale, in map units per pixel.
+QSet<QString> layersShownAt(const mapnik::Map &map, double scale)
+{
+    // Mapnik's scale denominators take a pixel to be 0.28 mm.
+    constexpr double metresPerPixel = 0.00028;
+    QSet<QString> shown;
+    for (const mapnik::layer &layer : map.layers()) {
+        const bool drawsAny = std::ranges::any_of(layer.styles(), [&](const std::string &name) {
+            const auto style = map.find_style(name);
+            return style && style->active(scale / metresPerPixel);
+        });
+        if (drawsAny)
+            shown.insert(QString::fromStdString(layer.name()));
+    }
+    return shown;
+}
+
+/// The smallest rectangle around what is drawn within that part of the image.
 QRect visibleBounds(const QImage &image, const QRect &part)
 {
     const auto isClear = [&](int y, int left, int right) {
@@ -166,6 +185,11 @@ std::unique_ptr<Renderer> Renderer::create(const Engine &engine, const QString &
     }
     renderer->d->background = map.background().value_or(mapnik::color(255, 255, 255));
     return renderer;
+}
+
+bool Renderer::showsLayerAt(Layer layer, double scale) const
+{
+    return layersShownAt(d->map, scale).contains(layerNames[int(layer)]);
 }
 
 QImage Renderer::drawMap(const std::vector<Feature> &features, const Viewport &view)

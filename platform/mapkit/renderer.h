@@ -22,6 +22,8 @@ public:
     static std::unique_ptr<Renderer> create(const Engine &engine, const QString &styleSheet);
     ~Renderer();
 
+    /// Whether the sheet draws anything of the layer at the scale, in map units per pixel.
+    bool showsLayerAt(Layer layer, double scale) const;
     /// Opaque, in the format RGBX8888.
     QImage drawMap(const std::vector<Feature> &features, const Viewport &view);
     /// What the sheet draws for one point, on a clear ground. The image's offset is that of its corner from the point.

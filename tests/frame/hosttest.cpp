@@ -104,6 +104,21 @@ public:
     QStringList calls;
 };
 
+/// Counts the steps of the style's animation of a widget.
+struct AnimationTicks : QObject {
+    explicit AnimationTicks(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::StyleAnimationUpdate;
+        return false;
+    }
+    int count = 0;
+};
+
+struct Progress {
+    int value, minimum, maximum;
+};
+
 class HostTest : public QObject
 {
     Q_OBJECT
@@ -302,6 +317,30 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 0);
         activities->setActivityStatus(activity, "Too late");
         activities->removeActivity(activity);
+    }
+
+    void aBarIsAnimatedOnlyWhileBusy()
+    {
+        auto *connections = qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Connections"));
+        connections->window()->show();
+        auto *manager = PX::getObject<IConnectionManager>();
+        IConnectionEntry *busy = manager->addConnection(nullptr, "Busy");
+        IConnectionEntry *done = manager->addConnection(nullptr, "Done");
+        busy->setProgress(0, 0, 0);
+        const auto bar = [connections](int row) { return connections->itemWidget(connections->topLevelItem(row), 2); };
+        for (const Progress &idle : {Progress{-1, 0, 100}, Progress{30, 0, 100}}) {
+            done->setProgress(0, 0, 0);
+            AnimationTicks doneTicks(bar(1));
+            QTRY_VERIFY(doneTicks.count > 0);
+            done->setProgress(idle.value, idle.minimum, idle.maximum);
+            // The busy bar is the clock: while it moves a few times, the idle one never does.
+            AnimationTicks clock(bar(0));
+            AnimationTicks idleTicks(bar(1));
+            QTRY_VERIFY(clock.count >= 3);
+            QCOMPARE(idleTicks.count, 0);
+        }
+        manager->removeConnection(busy);
+        manager->removeConnection(done);
     }
 
     void dockLayoutSurvivesARestart()

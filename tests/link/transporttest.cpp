@@ -62,6 +62,7 @@ private slots:
     void usbReadsReports();
     void usbPausesAfterAReadErrorAndRecovers();
     void usbClosesUnderAWritingThread();
+    void usbGivesUpOnARadarThatTakesNoReports();
 
     void bluetoothCancelsATransferFirst();
     void bluetoothSendsMoreThanTheSocketTakes();
@@ -160,10 +161,16 @@ void TransportTest::usbReadsReports()
     port.sendReport(char(lengthByte) + countingBytes(delivered));
     port.send(">");
 
-    QTRY_COMPARE(arrivals.size(), 3);
+    // Reports that wait together may come as one chunk.
+    QByteArray taken;
     char byte = 0;
-    QVERIFY(channel.getChar(&byte));
-    QCOMPARE(byte + channel.readAll(), '<' + countingBytes(payload) + '>');
+    QVERIFY(QTest::qWaitFor([&] {
+        while (channel.getChar(&byte))
+            taken += byte;
+        return taken.endsWith('>');
+    }));
+    QCOMPARE(taken, '<' + countingBytes(payload) + '>');
+    QVERIFY(!arrivals.isEmpty());
     QVERIFY(!channel.getChar(&byte));
 }
 
@@ -201,6 +208,34 @@ void TransportTest::usbClosesUnderAWritingThread()
         channel.close();
         QCOMPARE(port.openHandles(), 0);
     }
+}
+
+void TransportTest::usbGivesUpOnARadarThatTakesNoReports()
+{
+    RecordingConnections connections;
+    FakeHidPort port("hid");
+    VornHidCommsChannel channel("hid", "Radar");
+    const LinkEvents events(channel);
+    channel.open();
+    port.setRefusingReports(true);
+
+    channel.write("SETTINGS\r\n");
+    // The caller got its thread back while the kernel still kept the report, and so does the next one.
+    QCOMPARE(port.endedHeldWrites(), 0);
+    channel.write("INFO\r\n");
+    QCOMPARE(port.endedHeldWrites(), 0);
+    QCOMPARE(port.heldWrites(), 1);
+    QTRY_COMPARE(events.list, (QStringList{"opened", "lost", "closed"}));
+    QVERIFY(connections.names.isEmpty());
+
+    // The kernel lets go of the report once the radar reads again, and then of the handle.
+    port.setRefusingReports(false);
+    QTRY_COMPARE(port.openHandles(), 0);
+    QSignalSpy received(&port, &FakeHidPort::received);
+    channel.open();
+    channel.write("INFO\r\n");
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received[0][0].toByteArray(), "INFO\r\n");
 }
 
 void TransportTest::bluetoothCancelsATransferFirst()

@@ -3,8 +3,12 @@
 #include "platform/mapkit/mercator.h"
 #include "platform/mapkit/sqlite.h"
 
+#include <signal.h>
+
 using namespace mapkit;
 using Motion = Framework::Motion;
+
+Q_DECLARE_METATYPE(Layer)
 
 /// The map kit and makemap, without the plug-in.
 class MapkitTest : public QObject
@@ -17,6 +21,12 @@ private slots:
     void takesTheExtentFromTheHeader();
     void failedMakemapLeavesTheEarlierMap_data();
     void failedMakemapLeavesTheEarlierMap();
+    void drawsTheSeaAndAreasThatTheEdgeCuts_data();
+    void drawsTheSeaAndAreasThatTheEdgeCuts();
+    void drawsBridgesOverRoadsAndOneWayArrows();
+    void showsEachLayerFromItsScale_data();
+    void showsEachLayerFromItsScale();
+    void leavesNoDraftBehind();
     void findsAddresses_data();
     void findsAddresses();
     void tellsTheAddressAtAPoint();
@@ -33,6 +43,7 @@ private:
 
     QTemporaryDir m_folder;
     std::shared_ptr<MapData> m_edgeCases;
+    std::shared_ptr<MapData> m_coast;
 };
 
 static QImage picture(Framework &framework, Motion motion)
@@ -72,6 +83,11 @@ void MapkitTest::initTestCase()
     QVERIFY(run.output.contains("100 %"));
     m_edgeCases = MapData::open(map);
     QVERIFY(m_edgeCases);
+
+    const QString coast = m_folder.filePath("coast.ctm1");
+    QCOMPARE(makemap(sourcePath("tests/map/coast.osm"), coast).exitCode, 0);
+    m_coast = MapData::open(coast);
+    QVERIFY(m_coast);
 }
 
 /// Comes first, because a font stays loaded for the rest of the process.
@@ -103,6 +119,7 @@ void MapkitTest::failedMakemapLeavesTheEarlierMap_data()
     QTest::newRow("cut short") << "in.osm" << readFile(sourcePath("examples/sampletown.osm")).chopped(2000);
     QTest::newRow("not PBF") << "in.osm.pbf" << QByteArray("Not found");
     QTest::newRow("nothing in it") << "in.osm" << QByteArray(R"(<osm version="0.6"/>)");
+    QTest::newRow("a relation twice") << "in.osm" << readFile(sourcePath("tests/map/repeatedrelation.osm"));
 }
 
 void MapkitTest::failedMakemapLeavesTheEarlierMap()
@@ -123,6 +140,138 @@ void MapkitTest::failedMakemapLeavesTheEarlierMap()
     QCOMPARE(readFile(output.filePath("earlier.ctm1")), "earlier");
 }
 
+void MapkitTest::leavesNoDraftBehind()
+{
+    const QTemporaryDir folder;
+    // Large enough that makemap is still reading it when it is stopped.
+    QByteArray extract = R"(<osm version="0.6"><bounds minlat="50" minlon="10" maxlat="51" maxlon="11"/>)";
+    for (int i = 1; i <= 200'000; ++i)
+        extract += QString(R"(<node id="%1" lat="50.%2" lon="10.%2"><tag k="amenity" v="bench"/></node>)")
+                       .arg(i)
+                       .arg(i, 6, 10, QChar('0'))
+                       .toUtf8();
+    QVERIFY(writeFile(folder.filePath("in.osm"), extract + "</osm>"));
+
+    QProcess killed;
+    killed.start(buildPath("bin/makemap"), {folder.filePath("in.osm"), folder.filePath("map.ctm1")});
+    QVERIFY(killed.waitForReadyRead(-1));
+    ::kill(pid_t(killed.processId()), SIGSTOP);
+    const QStringList whileWriting = QDir(folder.path()).entryList(QDir::Files);
+    ::kill(pid_t(killed.processId()), SIGTERM);
+    ::kill(pid_t(killed.processId()), SIGCONT);
+    QVERIFY(killed.waitForFinished(-1));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(whileWriting.size(), 2);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"in.osm"});
+
+    // A run that was killed outright leaves its draft to the next.
+    QProcess gone;
+    gone.start("true", QStringList());
+    QVERIFY(gone.waitForStarted(-1));
+    const qint64 goneId = gone.processId();
+    QVERIFY(gone.waitForFinished(-1));
+    const QString oldDraft = folder.filePath(QString("map.ctm1.draft-%1").arg(goneId));
+    const QString liveDraft = folder.filePath(QString("map.ctm1.draft-%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(writeFile(oldDraft, "left over") && writeFile(liveDraft, "being written"));
+    QCOMPARE(makemap(sourcePath("tests/map/edgecases.osm"), folder.filePath("map.ctm1")).exitCode, 0);
+    QVERIFY(!QFile::exists(oldDraft));
+    QVERIFY(QFile::exists(liveDraft));
+}
+
+/// The kinds of the areas that cover the point, as the map draws them from afar.
+static QStringList areasAt(MapData &map, const QPointF &degrees)
+{
+    const QPointF point = mercator::fromDegrees(degrees);
+    QStringList kinds;
+    const std::vector<Feature> features = map.features(map.extent(), 20, Lettering::Without).value();
+    for (const Feature &feature : features) {
+        const auto encloses = [&point](const QPolygonF &path) { return path.containsPoint(point, Qt::OddEvenFill); };
+        if (feature.shape == Shape::Area && std::ranges::count_if(feature.paths, encloses) % 2 == 1)
+            kinds.append(feature.kind);
+    }
+    return kinds;
+}
+
+void MapkitTest::drawsTheSeaAndAreasThatTheEdgeCuts_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("sea off the coast") << QPointF(10.05, 50.03) << QStringList{"sea"};
+    QTest::newRow("sea by the edge") << QPointF(10.199, 50.001) << QStringList{"sea"};
+    QTest::newRow("island") << QPointF(10.1, 50.02) << QStringList();
+    QTest::newRow("land") << QPointF(10.15, 50.08) << QStringList();
+    QTest::newRow("beside a coastline the wrong way round") << QPointF(10.1005, 50.097) << QStringList();
+    QTest::newRow("wood") << QPointF(10.02, 50.08) << QStringList{"forest"};
+    QTest::newRow("wood in the corner of the box") << QPointF(10.005, 50.095) << QStringList{"forest"};
+    QTest::newRow("lake without one of its ways") << QPointF(10.19, 50.08) << QStringList{"water"};
+}
+
+void MapkitTest::drawsTheSeaAndAreasThatTheEdgeCuts()
+{
+    QFETCH(QPointF, point);
+    QFETCH(QStringList, kinds);
+    QCOMPARE(areasAt(*m_coast, point), kinds);
+    QCOMPARE(areasAt(*m_edgeCases, {10.12, 50.01}), QStringList());
+}
+
+void MapkitTest::drawsBridgesOverRoadsAndOneWayArrows()
+{
+    const std::vector<Feature> features = m_coast->features(m_coast->extent(), 1, Lettering::With).value();
+    const auto lineIn = [&features](Layer layer) {
+        QList<QPolygonF> lines;
+        for (const Feature &feature : features) {
+            if (feature.layer == layer && feature.shape == Shape::Line)
+                lines.append(feature.paths.first());
+        }
+        return lines;
+    };
+    const auto at = [](double longitude, double latitude) { return mercator::fromDegrees({longitude, latitude}); };
+    const auto near = [](const QPointF &one, const QPointF &other) { return QLineF(one, other).length() < 1; };
+
+    const QList<QPolygonF> bridges = lineIn(Layer::Bridges);
+    QCOMPARE(bridges.size(), 1);
+    QVERIFY(near(bridges.first().first(), at(10.1, 50.08)));
+    const QList<QPolygonF> arrows = lineIn(Layer::OneWays);
+    QCOMPARE(arrows.size(), 1);
+    QVERIFY(near(arrows.first().first(), at(10.11, 50.085)));
+    QVERIFY(near(arrows.first().last(), at(10.1, 50.085)));
+    QCOMPARE(lineIn(Layer::Roads).size(), 2);
+
+    const auto lake = std::ranges::find(features, QString("Grenzsee"), &Feature::name);
+    QVERIFY(lake != features.end());
+    QCOMPARE(lake->layer, Layer::WaterNames);
+}
+
+void MapkitTest::showsEachLayerFromItsScale_data()
+{
+    QTest::addColumn<Layer>("layer");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("shown");
+    // In map units per pixel: zoom level 15 of the common web maps is 4.8, level 17 is 1.2.
+    QTest::newRow("buildings in a district") << Layer::Buildings << 4.8 << true;
+    QTest::newRow("no buildings in a region") << Layer::Buildings << 10.0 << false;
+    QTest::newRow("house numbers in a street") << Layer::HouseNumbers << 0.8 << true;
+    QTest::newRow("no house numbers in a quarter") << Layer::HouseNumbers << 2.0 << false;
+    QTest::newRow("one-way arrows in a street") << Layer::OneWays << 1.5 << true;
+    QTest::newRow("no one-way arrows in a quarter") << Layer::OneWays << 2.5 << false;
+    QTest::newRow("water from afar") << Layer::Water << 300.0 << true;
+}
+
+void MapkitTest::showsEachLayerFromItsScale()
+{
+    QFETCH(Layer, layer);
+    QFETCH(double, scale);
+    QFETCH(bool, shown);
+    const auto engine = Engine::create(mapResource("font/DejaVuSans.ttf"));
+    const auto renderer = Renderer::create(*engine, mapResource("style/osm-style.mod2.xml"));
+    QCOMPARE(renderer->showsLayerAt(layer, scale), shown);
+    // What the sheet does not draw is not read either.
+    const auto features = m_coast->features(m_coast->extent(), scale, Lettering::With,
+                                            [&](Layer wanted) { return renderer->showsLayerAt(wanted, scale); });
+    QVERIFY(std::ranges::none_of(
+        features.value(), [&](const Feature &feature) { return !renderer->showsLayerAt(feature.layer, scale); }));
+}
+
 void MapkitTest::findsAddresses_data()
 {
     QTest::addColumn<QVariantMap>("query");
@@ -136,6 +285,11 @@ void MapkitTest::findsAddresses_data()
     const QString ring = "Ring-Allee 5, 4799 Søndervik";
     const QString oldRing = "Alte Ring-Allee 5, Søndervik";
     const QString pub = "Not \"Near\" O'Hara, Aubach an der Elde";
+    const QString harbor = "Harbor Street 8, 21201 Baltimore";
+    const QString pier = "Pier Street 8, 21202 Baltimore";
+    const QString mill = "Mill Road 23-25, EL1 2AB Aubach an der Elde";
+    const QString klenzehaus = "Klenzehaus, Klenzestraße 3, 4000-220 Aubach an der Elde";
+    const QString bakery = "Backstube, Klenzestraße 3, 4000-220 Aubach an der Elde";
 
     row("12 is not 12a", {{"street", "Gießerstraße"}, {"building", "12"}}, {house12});
     row("1 is not 12", {{"street", "Gießerstraße"}, {"building", "1"}}, {});
@@ -145,7 +299,16 @@ void MapkitTest::findsAddresses_data()
     row("town as in the address", {{"building", "12"}, {"city", "Aubach a.d.Elde"}}, {house12});
     row("wrong town", {{"building", "12"}, {"city", "Sondervik"}}, {});
     row("the exact street first", {{"street", "ring allee"}, {"building", "5"}}, {ring, oldRing});
-    row("postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4799"}}, {ring});
+    row("postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4799"}}, {ring, oldRing});
+    row("wrong postcode", {{"street", "Ring-Allee"}, {"building", "5"}, {"postcode", "4700"}}, {oldRing, ring});
+    row("contraction", {{"street", "Mill Rd"}, {"building", "23"}}, {mill});
+    row("number inside a range", {{"street", "mill road"}, {"building", "24"}}, {mill});
+    row("postcode without its space", {{"building", "24"}, {"postcode", "EL12AB"}}, {mill});
+    row("city with its region", {{"street", "Harbor St"}, {"building", "8"}, {"city", "Baltimore, MD"}}, {harbor});
+    row("ZIP+4", {{"building", "8"}, {"postcode", "21201-1234"}}, {harbor, pier});
+    row("postcode with a space", {{"building", "8"}, {"postcode", "212 01"}}, {harbor, pier});
+    row("compound written apart", {{"street", "Klenze Straße"}, {"building", "3"}}, {klenzehaus, bakery});
+    row("postcode without its dash", {{"building", "3"}, {"postcode", "4000220"}}, {klenzehaus, bakery});
     row("county by its outline", {{"building", "5"}, {"county", "Fenwold"}}, {oldRing, ring});
     row("wrong county", {{"building", "5"}, {"county", "Westwold"}}, {});
     row("country not in the extract", {{"building", "12"}, {"country", "Anywhere"}}, {house12});

@@ -3,11 +3,13 @@
 #include "geoshelf/geoshelffactory.h"
 #include "interfaces/iconfigurationpage.h"
 #include "mapfiles.h"
+#include "platform/mapkit/sqlite.h"
 #include "tests/support/testworkbench.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -28,6 +30,9 @@ private slots:
     void takesAndStoresTheFirstMap();
     void keepsAStoredMapThatIsGone();
     void givesNoViewWithoutAUsableMap();
+    void saysWhyTheMapDoesNotOpen_data();
+    void saysWhyTheMapDoesNotOpen();
+    void tellsOfADamagedMapOnce();
     void chosenMapTakesEffectAtTheNextStart();
     void finderListsResultsAndFollowsTheirPins();
     void chosenStartingPointIsStoredOnApply();
@@ -118,13 +123,66 @@ void MapSettingsTest::givesNoViewWithoutAUsableMap()
     openPage();
     click("changeStartingPointButton");
     QVERIFY(!find<AddressFindForm>()->isVisible());
-    QCOMPARE(find<QLabel>("label_3")->text(), "");
+    QCOMPARE(find<QLabel>("label_3")->text(), "No map file: make one with makemap.");
     page()->apply();
     QVERIFY(!QSettings().contains(currentMapKey));
 
     cleanup();
     QSettings().setValue(currentMapKey, sampleTown());
     QVERIFY(!GeoshelfFactory().createMapView()); // Without the host there are no fonts.
+}
+
+void MapSettingsTest::saysWhyTheMapDoesNotOpen_data()
+{
+    const QByteArray town = readFile(sampleTown());
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << town.chopped(4096) << "the file is cut short";
+    QTest::newRow("not a map") << QByteArray(8192, 'x') << "file is not a database";
+    QTest::newRow("missing") << QByteArray() << "the file is missing";
+}
+
+void MapSettingsTest::saysWhyTheMapDoesNotOpen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString map = installedMap(m_workbench->dataPath(), "town.ctm1");
+    QVERIFY(bytes.isNull() ? QDir().mkpath(QFileInfo(map).path()) : writeFile(map, bytes));
+    QSettings().setValue(currentMapKey, map);
+    m_workbench->start<Geoshelf>();
+    openPage();
+    QCOMPARE(find<QLabel>("label_3")->text(), QString("The map town.ctm1 cannot be opened: %1.").arg(reason));
+    QVERIFY(find<QLabel>("label_3")->font().italic());
+}
+
+void MapSettingsTest::tellsOfADamagedMapOnce()
+{
+    const QString map = install("damaged.ctm1");
+    mapkit::sqlite::Database(map, mapkit::sqlite::Database::Mode::Write)
+        .execute("UPDATE address_words_data SET block = x'ff' WHERE id > 10");
+    m_workbench->start<Geoshelf>();
+    const auto messages = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        return boxes;
+    };
+
+    const std::unique_ptr<QWidget> first = createView();
+    const std::unique_ptr<QWidget> second = createView();
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    QVERIFY(messages().isEmpty());
+    IMapViewTypes::Address address;
+    address.street = "High Street";
+    for (QWidget *view : {first.get(), second.get(), first.get()})
+        QVERIFY(qobject_cast<IMapView *>(view)->findAddress(address, {}, 16).isEmpty());
+    QTRY_COMPARE(messages().size(), 1);
+    QVERIFY(messages().first()->text().contains("damaged.ctm1"));
+    QApplication::processEvents();
+    QCOMPARE(messages().size(), 1);
 }
 
 void MapSettingsTest::chosenMapTakesEffectAtTheNextStart()

@@ -1,5 +1,6 @@
 #include "fakehidport.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QQueue>
@@ -16,6 +17,10 @@ struct FakeHidPort::State {
     QWaitCondition reportQueued;
     int writesToFail = 0;
     bool readsFailing = false;
+    bool refusing = false;
+    QWaitCondition refusalChanged;
+    int heldWrites = 0;
+    int endedHeldWrites = 0;
     int failedReads = 0;
     int openHandles = 0;
 };
@@ -47,6 +52,7 @@ FakeHidPort::~FakeHidPort()
 {
     const QMutexLocker lock(&mutex);
     m_state->port = nullptr;
+    m_state->refusalChanged.wakeAll();
     ports.remove(m_path);
 }
 
@@ -76,6 +82,25 @@ void FakeHidPort::setReadsFailing(bool failing)
 {
     const QMutexLocker lock(&mutex);
     m_state->readsFailing = failing;
+}
+
+void FakeHidPort::setRefusingReports(bool refusing)
+{
+    const QMutexLocker lock(&mutex);
+    m_state->refusing = refusing;
+    m_state->refusalChanged.wakeAll();
+}
+
+int FakeHidPort::heldWrites() const
+{
+    const QMutexLocker lock(&mutex);
+    return m_state->heldWrites;
+}
+
+int FakeHidPort::endedHeldWrites() const
+{
+    const QMutexLocker lock(&mutex);
+    return m_state->endedHeldWrites;
 }
 
 int FakeHidPort::failedReads() const
@@ -117,6 +142,16 @@ int hid_write(hid_device *device, const unsigned char *data, size_t length)
 {
     const QMutexLocker lock(&mutex);
     FakeHidPort::State &state = *device->state;
+    if (state.port && state.refusing) {
+        ++state.heldWrites;
+        QDeadlineTimer kernelTimeout(FakeHidPort::refusedWriteMs);
+        while (state.port && state.refusing && !kernelTimeout.hasExpired())
+            state.refusalChanged.wait(&mutex, kernelTimeout);
+        --state.heldWrites;
+        ++state.endedHeldWrites;
+        if (state.refusing)
+            return -1;
+    }
     if (!state.port)
         return -1;
     if (state.writesToFail > 0) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 /// A HID device behind a substitute for hidapi: in a program that uses this class, hid_open_path() finds only these.
-/// Lives on the test's thread; the substitute's calls are safe on any, and no write ever blocks.
+/// Lives on the test's thread; the substitute's calls are safe on any, and writes block only while reports are refused.
 class FakeHidPort : public QObject
 {
     Q_OBJECT
@@ -23,11 +23,19 @@ public:
     /// Makes that many of the coming writes fail.
     void failWrites(int count);
     void setReadsFailing(bool failing);
+    /// As a radar that stops reading: each write waits, as the kernel does, until the radar reads again, is unplugged
+    /// or the kernel's time-out has passed, and then fails.
+    void setRefusingReports(bool refusing);
+    /// Writes that are waiting now, and writes that waited and have returned.
+    int heldWrites() const;
+    int endedHeldWrites() const;
     int failedReads() const;
     int openHandles() const;
 
     /// Reads time out early, so that closing a channel does not cost each test a second.
     static inline int longestReadMs = 10;
+    /// The kernel's time-out for a report that the device does not take.
+    static inline int refusedWriteMs = 5000;
 
     struct State;
 

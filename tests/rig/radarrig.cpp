@@ -115,6 +115,12 @@ bool RadarRig::isPluggedIn() const
     return d->port != nullptr;
 }
 
+void RadarRig::setRefusingReports(bool refusing)
+{
+    if (auto *port = qobject_cast<FakeHidPort *>(d->port.get()))
+        port->setRefusingReports(refusing);
+}
+
 IDevice *RadarRig::device() const
 {
     return d->device;

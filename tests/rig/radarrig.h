@@ -32,6 +32,8 @@ public:
     /// The radar stays listed, but its channel cannot be opened, as without the right to do so or out of reach.
     void makeUnreachable();
     bool isPluggedIn() const;
+    /// On USB, the radar stops reading reports, so that each write waits in the kernel, until told otherwise.
+    void setRefusingReports(bool refusing);
 
     /// The latest device. It outlives its unplugging.
     IDevice *device() const;

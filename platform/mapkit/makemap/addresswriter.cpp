@@ -4,10 +4,28 @@
 #include "platform/mapkit/searchwords.h"
 #include "tagrules.h"
 
+#include <QRegularExpression>
+
 namespace mapkit {
 
 using format::Column;
 using format::EntryKind;
+
+/// "23-25" holds 24 as well. Longer ranges are those of a whole block, whose numbers are not all its own.
+static QStringList numbersWithin(const QString &number)
+{
+    constexpr int longestRange = 50;
+    static const QRegularExpression range(R"(^\s*(\d+)\s*[-–]\s*(\d+)\s*$)");
+    const QRegularExpressionMatch match = range.match(number);
+    const int first = match.captured(1).toInt();
+    const int last = match.captured(2).toInt();
+    QStringList numbers;
+    if (match.hasMatch() && first < last && last - first <= longestRange) {
+        for (int within = first + 1; within < last; ++within)
+            numbers.append(QString::number(within));
+    }
+    return numbers;
+}
 
 static QString joinedBy(const char *separator, QStringList parts)
 {
@@ -50,7 +68,9 @@ void AddressWriter::addPremises(const Element &element)
                    .suburb = tags.value("addr:suburb"),
                    .city = tags.value("addr:city"),
                    .postcode = tags.value("addr:postcode")};
-    if (entry.name.isEmpty())
+    // Where shops share the address of their building, the building is what the address names.
+    const bool isBuilding = element.shape == Shape::Area && tags.contains("building") && !entry.number.isEmpty();
+    if (entry.name.isEmpty() || isBuilding)
         entry.kind = EntryKind::House;
     if (!(entry.name + entry.number + entry.buildingName).isEmpty())
         m_entries.push_back(entry);
@@ -92,12 +112,15 @@ void AddressWriter::write(const Entry &entry, Gazetteer::Names names)
                          indexed({entry.name}), indexed({entry.street})});
     m_insertPoint.run({m_count, entry.position.x(), entry.position.y()});
 
-    names[Column::Building] = QStringList{buildingWords(entry.number).join(' '), entry.buildingName};
+    names[Column::Building] =
+        QStringList{buildingWords(entry.number).join(' '), numbersWithin(entry.number).join(' '), entry.buildingName};
     names[Column::Name] += entry.name;
     names[Column::Street] += entry.street;
+    names[Column::Street] += joinedCompound(searchWords(entry.street)).join(' ');
     names[Column::Suburb] += entry.suburb;
     names[Column::City] += entry.city;
     names[Column::Postcode] += entry.postcode;
+    names[Column::Postcode] += searchWords(entry.postcode).join("");
     names[Column::Kind] += QString::number(int(entry.kind));
     QVariantList row = {m_count};
     for (int column = 0; column < Column::ColumnCount; ++column) {

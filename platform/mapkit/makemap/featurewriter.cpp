@@ -10,6 +10,10 @@ namespace mapkit {
 // Measures in pixels, at the closest scale of a band.
 constexpr double finestDetail = 3;
 constexpr double smallestAreaSide = 8;
+/// Houses show from a town's scale, where most are only a few pixels across.
+constexpr double smallestBuildingSide = 2;
+/// The side of the smallest lake or pond whose name is shown, at the farthest scale of a band.
+constexpr double smallestNamedWater = 60;
 constexpr double shortestNamedLine = 100;
 
 /// Short pieces have tight bounds, so that a narrow strip of the view meets few of them.
@@ -18,6 +22,29 @@ constexpr int pointsPerPiece = 32;
 static bool isUnderground(const Tags &tags)
 {
     return tags.value("tunnel") == "yes" || tags.value("tunnel") == "culvert";
+}
+
+static bool isBridge(const Tags &tags)
+{
+    return tags.value("bridge", "no") != "no";
+}
+
+/// Within the layer of roads, bridges or tunnels, what lies higher is drawn later.
+static int rankOnLevel(const TagRule &rule, const Tags &tags)
+{
+    constexpr int ranksPerLevel = 100;
+    constexpr int highestLevel = 9;
+    return std::clamp(tags.value("layer").toInt(), -highestLevel, highestLevel) * ranksPerLevel + rule.rank;
+}
+
+/// -1 against the way's direction, 1 along it, 0 for both ways.
+static int oneWay(const Tags &tags)
+{
+    const QString value = tags.value("oneway");
+    if (value == "-1")
+        return -1;
+    const bool byItself = tags.value("junction") == "roundabout" || tags.value("highway") == "motorway";
+    return value == "yes" || value == "true" || value == "1" || (byItself && value != "no") ? 1 : 0;
 }
 
 /// Among places of one kind, the name of the more populous gets its room first.
@@ -31,10 +58,11 @@ static int labelRank(const TagRule &rule, const Tags &tags)
 static QVector<QPolygonF> pathsInBand(const Feature &feature, int band)
 {
     const double scale = format::bandScales[band];
-    const bool isName = feature.layer >= Layer::Places;
+    const bool isName = isLettering(feature.layer);
+    const double smallestSide = feature.layer == Layer::Buildings ? smallestBuildingSide : smallestAreaSide;
     QVector<QPolygonF> paths;
     for (const QPolygonF &path : feature.paths) {
-        const bool tooSmall = feature.shape == Shape::Area ? std::sqrt(areaOf(path)) < smallestAreaSide * scale
+        const bool tooSmall = feature.shape == Shape::Area ? std::sqrt(areaOf(path)) < smallestSide * scale
                                                            : feature.shape == Shape::Line && isName
                                                                  && lengthOf(path) < shortestNamedLine * scale;
         if (!tooSmall)
@@ -90,13 +118,24 @@ void FeatureWriter::addLine(const Element &element)
         return;
     const QPolygonF &line = element.parts.first().first();
     const bool underground = isUnderground(element.tags);
+    const bool bridge = isBridge(element.tags);
     for (const Layer layer : {Layer::Waterways, Layer::Railways, Layer::Roads}) {
         const TagRule *rule = ruleFor(layer, element.tags);
         if (!rule || (underground && layer == Layer::Waterways))
             continue;
         const bool isSiding = layer == Layer::Railways && element.tags.contains("service");
-        writeInPieces({underground ? Layer::Tunnels : layer, Shape::Line, rule->rank, rule->kind, {}, {}}, line,
+        const bool isCrossing = layer != Layer::Waterways && (underground || bridge);
+        const Layer drawnIn = !isCrossing ? layer : underground ? Layer::Tunnels : Layer::Bridges;
+        const int rank = layer == Layer::Waterways ? rule->rank : rankOnLevel(*rule, element.tags);
+        writeInPieces({drawnIn, Shape::Line, rank, rule->kind, {}, {}}, line,
                       isSiding ? format::StreetBand : rule->band);
+        // Arrows over a tunnel would look like a street on top of it.
+        if (const int direction = layer == Layer::Roads && !underground ? oneWay(element.tags) : 0) {
+            QPolygonF travel = line;
+            if (direction < 0)
+                std::ranges::reverse(travel);
+            writeInPieces({Layer::OneWays, Shape::Line, 0, rule->kind, {}, {}}, travel, format::StreetBand);
+        }
         if (layer != Layer::Railways && !element.name().isEmpty())
             m_namedLines[{layer == Layer::Roads ? Layer::RoadNames : Layer::WaterNames, rule, element.name()}] += line;
     }
@@ -114,6 +153,15 @@ void FeatureWriter::addLabel(const Element &element)
     // A place that has an outline has a node as well, where its name belongs.
     if ((element.shape == Shape::Point && label(Layer::Places)) || label(Layer::Sights))
         return;
+    if (element.shape == Shape::Area && !element.name().isEmpty() && ruleFor(Layer::Water, element.tags)) {
+        // A lake's name shows from as far as the lake is large enough to hold it.
+        const double side = std::sqrt(areaOf(element.parts.first().first()));
+        int band = format::StreetBand;
+        while (band + 1 < format::bandCount && side >= smallestNamedWater * format::bandScales[band + 1])
+            ++band;
+        write({Layer::WaterNames, Shape::Point, -int(side), "lake", element.name(), point}, band);
+        return;
+    }
     const QString number = element.tags.value("addr:housenumber");
     if (!number.isEmpty())
         write({Layer::HouseNumbers, Shape::Point, 0, {}, number, point}, format::StreetBand);

@@ -10,6 +10,9 @@ static std::map<Layer, std::vector<TagRule>> makeRules()
 {
     std::map<Layer, std::vector<TagRule>> rules;
     rules[Layer::Land] = {
+        {"railway", {"platform"}, "platform", StreetBand},
+        {"public_transport", {"platform"}, "platform", StreetBand},
+        {"leisure", {"marina"}, "marina", TownBand},
         {"leisure", {"pitch", "track", "playground"}, "pitch", QuarterBand},
         {"leisure", {"park", "garden", "golf_course", "sports_centre", "recreation_ground"}, "park", TownBand},
         {"landuse", {"cemetery", "allotments", "recreation_ground", "village_green"}, "park", TownBand},
@@ -31,26 +34,32 @@ static std::map<Layer, std::vector<TagRule>> makeRules()
         {"waterway", {"stream", "ditch", "drain"}, "stream", QuarterBand},
         {"waterway", {"canal"}, "canal", DistrictBand},
         {"waterway", {"river"}, "river", RegionBand},
-        {"natural", {"coastline"}, "coast", CountryBand},
     };
     rules[Layer::Water] = {
+        {"natural", {"sea"}, "sea", CountryBand},
+        {"man_made", {"pier", "breakwater", "groyne"}, "pier", TownBand},
+        {"leisure", {"swimming_pool"}, "pool", StreetBand},
         {"natural", {"water"}, "water", CountryBand},
         {"waterway", {"riverbank"}, "water", CountryBand},
         {"landuse", {"reservoir", "basin"}, "water", CountryBand},
     };
     rules[Layer::Buildings] = {
-        {"building", {"church", "chapel", "castle", "civic", "public", "train_station"}, "landmark", StreetBand},
-        {"building", {}, "building", StreetBand},
+        {"building", {"church", "chapel", "castle", "civic", "public", "train_station"}, "landmark", QuarterBand},
+        {"building", {}, "building", QuarterBand},
     };
     rules[Layer::Boundaries] = {
         {"admin_level", {"4"}, "state", CountryBand},
         {"admin_level", {"2"}, "country", CountryBand},
     };
     rules[Layer::Railways] = {
+        {"natural", {"cliff"}, "cliff", TownBand},
         {"railway", {"tram", "light_rail", "narrow_gauge", "funicular"}, "tram", QuarterBand},
         {"railway", {"rail"}, "rail", RegionBand},
     };
     rules[Layer::Roads] = {
+        {"man_made", {"pier", "breakwater", "groyne"}, "pier", QuarterBand},
+        {"railway", {"platform"}, "platform", StreetBand},
+        {"public_transport", {"platform"}, "platform", StreetBand},
         {"highway", {"footway", "path", "cycleway", "bridleway", "steps"}, "path", StreetBand},
         {"highway", {"track"}, "track", QuarterBand},
         {"highway", {"service"}, "service", StreetBand},

@@ -15,7 +15,7 @@ class HidLink
 public:
     explicit HidLink(hid_device *handle)
         : m_handle(handle, hid_close)
-        , m_worker(handle)
+        , m_worker(m_handle)
     {
         m_worker.moveToThread(&m_thread);
         m_thread.start();
@@ -33,7 +33,8 @@ public:
     VornHidWorker *worker() { return &m_worker; }
 
 private:
-    std::unique_ptr<hid_device, decltype(&hid_close)> m_handle;
+    /// The worker's writer may hold it a little longer, while the kernel keeps a report that the radar did not take.
+    std::shared_ptr<hid_device> m_handle;
     QThread m_thread;
     VornHidWorker m_worker;
 };
@@ -44,6 +45,8 @@ struct VornHidCommsChannel::Private {
     QString path;
     /// Null while closed.
     std::unique_ptr<HidLink> link;
+    /// Counts the links, so that a failure told late is not taken for one of the next link.
+    int generation = 0;
     /// Keeps the link from being replaced under a transfer thread's write.
     QMutex writeMutex;
 
@@ -51,6 +54,7 @@ struct VornHidCommsChannel::Private {
     {
         const QMutexLocker lock(&writeMutex);
         link = std::move(next);
+        ++generation;
     }
 };
 
@@ -85,6 +89,14 @@ void VornHidCommsChannel::open()
         d->setLink(std::make_unique<HidLink>(handle));
         connect(d->link->worker(), &VornHidWorker::dataReceived, this, &VornHidCommsChannel::onDataReceived,
                 Qt::QueuedConnection);
+        // Queued also from the GUI thread: the writer may be a command client in the middle of its send().
+        connect(
+            d->link->worker(), &VornHidWorker::writeFailed, this,
+            [this, generation = d->generation] {
+                if (d->link && d->generation == generation)
+                    onWriteFailed();
+            },
+            Qt::QueuedConnection);
         d->link->worker()->primeRx();
         if (addConnectionEntry())
             showIdle(linkUp);
@@ -102,6 +114,13 @@ void VornHidCommsChannel::close()
     removeConnectionEntry();
     qCDebug(vornkitLog) << "emitting closed()";
     emit closed();
+}
+
+void VornHidCommsChannel::onWriteFailed()
+{
+    qCWarning(vornkitLog) << "A report could not be sent in time to the radar at" << d->path;
+    emit error(ConnectionLost);
+    close();
 }
 
 void VornHidCommsChannel::onDataReceived(const QByteArray &chunk)

@@ -23,6 +23,9 @@ private slots:
     void onDataReceived(const QByteArray &chunk);
 
 private:
+    /// A report was not taken in time: the link is given up as a lost Bluetooth link is.
+    void onWriteFailed();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

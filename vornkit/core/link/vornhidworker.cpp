@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -17,6 +21,9 @@ constexpr int writeAttempts = 4;
 constexpr int readTimeoutMs = 1000;
 /// Every read of an unplugged radar fails at once, until its removal is noticed.
 constexpr int pauseAfterReadErrorMs = 100;
+/// Reports that are waiting already go to the channel together, so that a download wakes the GUI thread and the
+/// transfer's thread once for many reports rather than once for each.
+constexpr int mostReportsAtOnce = 64;
 
 using Report = std::array<unsigned char, reportSize>;
 
@@ -28,26 +35,78 @@ QByteArray payloadOf(const Report &report, int bytesRead)
 
 } // namespace
 
-VornHidWorker::VornHidWorker(hid_device *handle, QObject *parent)
+/// The writer thread's side, shared with it so that a thread still caught in the kernel may outlive the worker.
+/// hid_write() cannot be interrupted: a device that takes no reports keeps it for the kernel's own time-out.
+struct VornHidWorker::Writer {
+    explicit Writer(std::shared_ptr<hid_device> device)
+        : handle(std::move(device))
+    {}
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopped || pending; });
+            if (stopped)
+                return;
+            const Report report = *std::exchange(pending, std::nullopt);
+            sending = true;
+            lock.unlock();
+            bool sent = false;
+            for (int attempt = 0; attempt < writeAttempts && !sent && !abandoned && !stopped; ++attempt)
+                sent = hid_write(handle.get(), report.data(), report.size()) > 0;
+            lock.lock();
+            sending = false;
+            lastSent = sent;
+            ++finished;
+            changed.notify_all();
+        }
+    }
+
+    const std::shared_ptr<hid_device> handle;
+    std::mutex mutex;
+    std::condition_variable changed;
+    /// Handed over and not yet taken by the thread.
+    std::optional<Report> pending;
+    /// The thread is in hid_write().
+    bool sending = false;
+    bool lastSent = false;
+    unsigned long finished = 0;
+    /// The caller has given up on the report in hand, so no further attempt is made.
+    std::atomic<bool> abandoned = false;
+    std::atomic<bool> stopped = false;
+};
+
+VornHidWorker::VornHidWorker(std::shared_ptr<hid_device> handle, QObject *parent)
     : QObject(parent)
-    , m_handle(handle)
-{}
+    , m_handle(std::move(handle))
+    , m_writer(std::make_shared<Writer>(m_handle))
+{
+    std::thread([writer = m_writer] { writer->run(); }).detach();
+}
 
 VornHidWorker::~VornHidWorker()
 {
+    stop();
     qCDebug(vornkitLog) << "VornHidWorker destructor";
 }
 
 void VornHidWorker::stop()
 {
     m_stopped = true;
+    const std::lock_guard lock(m_writer->mutex);
+    m_writer->stopped = true;
+    m_writer->changed.notify_all();
 }
 
 void VornHidWorker::write(const QByteArray &data)
 {
     for (int sent = 0; sent < data.size() && !m_stopped; sent += maximumPayload) {
-        if (!writeReport(data.mid(sent, maximumPayload)))
+        if (!writeReport(data.mid(sent, maximumPayload))) {
+            if (!m_stopped)
+                emit writeFailed();
             return;
+        }
     }
 }
 
@@ -56,10 +115,23 @@ bool VornHidWorker::writeReport(const QByteArray &payload)
     // The radar numbers no reports, which hidapi is told by a leading 0.
     Report report{0, static_cast<unsigned char>(payload.size())};
     std::copy(payload.begin(), payload.end(), &report[2]);
-    for (int attempt = 0; attempt < writeAttempts; ++attempt) {
-        if (hid_write(m_handle, report.data(), report.size()) > 0)
-            return true;
-    }
+
+    Writer &writer = *m_writer;
+    std::unique_lock lock(writer.mutex);
+    // A report given up on earlier is still with the kernel: the radar takes nothing.
+    if (writer.sending || writer.pending)
+        return false;
+    const unsigned long ticket = writer.finished + 1;
+    writer.abandoned = false;
+    writer.pending = report;
+    writer.changed.notify_all();
+    const bool finished =
+        writer.changed.wait_for(lock, reportDeadline, [&] { return writer.finished >= ticket || writer.stopped; });
+    if (finished && writer.finished >= ticket)
+        return writer.lastSent;
+    writer.pending.reset();
+    writer.abandoned = true;
+    qCDebug(vornkitLog) << "A report missed its deadline";
     return false;
 }
 
@@ -72,10 +144,17 @@ void VornHidWorker::primeRx()
     }
     Report report;
     while (!m_stopped) {
-        const int bytesRead = hid_read_timeout(m_handle, report.data(), report.size(), readTimeoutMs);
-        if (bytesRead > 0)
-            emit dataReceived(payloadOf(report, bytesRead));
-        else if (bytesRead < 0)
+        int bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), readTimeoutMs);
+        if (bytesRead < 0)
             QThread::msleep(pauseAfterReadErrorMs);
+        if (bytesRead <= 0)
+            continue;
+        QByteArray payloads = payloadOf(report, bytesRead);
+        for (int taken = 1; taken < mostReportsAtOnce; ++taken) {
+            if ((bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), 0)) <= 0)
+                break;
+            payloads += payloadOf(report, bytesRead);
+        }
+        emit dataReceived(payloads);
     }
 }

@@ -3,23 +3,30 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 
 struct hid_device_;
 
 /// Turns a byte stream into the reports of an open HID device and back. Lives on its channel's reader thread, where
-/// only primeRx() runs.
+/// only primeRx() runs; its reports go out on a writer thread of its own, so that a radar that stops taking them
+/// holds a caller of write() no longer than a report's deadline.
 class VornHidWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    /// The handle stays the channel's.
-    explicit VornHidWorker(hid_device_ *handle, QObject *parent = nullptr);
+    /// The worker and its writer share the handle, whose last holder closes it.
+    explicit VornHidWorker(std::shared_ptr<hid_device_> handle, QObject *parent = nullptr);
     ~VornHidWorker() override;
+
+    /// How long one report may take, all attempts together. Tests may shorten it.
+    static inline std::chrono::milliseconds reportDeadline{4 * 1000};
 
     /// Ends reading, within one read time-out, and any write in progress.
     void stop();
-    /// Runs on the caller's thread. What follows a report that the radar will not take is dropped.
+    /// Runs on the caller's thread and returns once every report is sent or one has failed. What follows a report
+    /// that the radar does not take in time is dropped, and writeFailed() tells of it.
     void write(const QByteArray &data);
 
 public slots:
@@ -27,11 +34,17 @@ public slots:
     void primeRx();
 
 signals:
-    void dataReceived(QByteArray payload);
+    /// The payloads of one or more reports, in order.
+    void dataReceived(QByteArray payloads);
+    /// Emitted on the thread of the write() that failed.
+    void writeFailed();
 
 private:
+    struct Writer;
+
     bool writeReport(const QByteArray &payload);
 
-    hid_device_ *const m_handle;
+    const std::shared_ptr<hid_device_> m_handle;
+    const std::shared_ptr<Writer> m_writer;
     std::atomic<bool> m_stopped = false;
 };

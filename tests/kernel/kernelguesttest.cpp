@@ -1,0 +1,455 @@
+// The real workbench on a real kernel, against radars that are USB HID gadgets bridged to bench-radar. Runs inside the
+// guest that kerneltest.sh boots, as root; it plugs and unplugs the gadgets itself.
+
+#include "fleetdesk/fleetdesk.h"
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/icommschannel.h"
+#include "interfaces/idevice.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testworkbench.h"
+#include "tests/support/trees.h"
+#include "vornkit/core/devices/vorndevicefactory.h"
+#include "vornkit/core/link/vorncommschannel.h"
+#include "vornkit/transfer/files/datadownload.h"
+#include "vornkit/transfer/files/downloadselectiondialog.h"
+#include "vornkit/vornkit.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <hidapi.h>
+
+#include <ctime>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// The guest is emulated and slow.
+constexpr int patience = 180000;
+const QString completeText = "File transfer completed succesfully!";
+
+QString environment(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+/// One gadget radar: its configfs folder, its bridge's control FIFO and the folder of bench-radar's logs.
+struct Radar {
+    int number;
+
+    QString gadget() const { return environment("KERNEL_GADGETS") + QString("/radar%1").arg(number); }
+    QString serial() const { return QString::asprintf("KERNEL%04d", number); }
+    QString logFolder() const { return environment("KERNEL_RADAR_LOGS").split(':').value(number - 1); }
+
+    /// Already plugged in is no failure.
+    void plugIn() const { write("UDC", QString("dummy_udc.%1\n").arg(number - 1).toLatin1()); }
+    void unplug() const { write("UDC", "\n"); }
+    /// The path of its hidraw node for hidapi, empty while it is unplugged.
+    QByteArray hidPath() const
+    {
+        QByteArray path;
+        hid_device_info *devices = hid_enumerate(0x1f1e, 0x8000);
+        for (const hid_device_info *device = devices; device; device = device->next) {
+            if (device->serial_number && QString::fromWCharArray(device->serial_number) == serial())
+                path = device->path;
+        }
+        hid_free_enumeration(devices);
+        return path;
+    }
+
+    void tellBridge(const QByteArray &line) const
+    {
+        QFile fifo(QString("/tmp/bridge%1").arg(number));
+        if (!fifo.open(QIODevice::WriteOnly) || fifo.write(line + '\n') < 0)
+            qFatal("The bridge of radar %d cannot be told %s", number, line.constData());
+    }
+
+private:
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(gadget() + '/' + name);
+        // The gadget refuses to be bound or unbound twice, which is no failure here.
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("Cannot write %s of radar %d", qPrintable(name), number);
+        file.write(bytes);
+    }
+};
+
+const Radar first{1};
+const Radar second{2};
+
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files))
+        files.insert(entry.fileName(), readFile(entry.filePath()));
+    return files;
+}
+
+void printFigure(const char *name, double value)
+{
+    std::printf("figure %s %.3f\n", name, value);
+    std::fflush(stdout);
+    writeFile(environment("KERNEL_RESULTS") + "/figure-" + name, QByteArray::number(value, 'f', 3));
+}
+
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+/// Watches the turns of the GUI thread's event loop, and keeps the longest gap between two.
+struct Turns : QObject {
+    Turns()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longestGapMs = std::max(longestGapMs, clock.restart());
+            ++count;
+        });
+        clock.start();
+        timer.start(0);
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    int count = 0;
+    qint64 longestGapMs = 0;
+};
+
+} // namespace
+
+class KernelGuestTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    /// Each scenario begins with the first radar plugged in and working, and the second one away.
+    void init();
+    void cleanupTestCase();
+
+    void listsTheRadarThatWasThereFirst();
+    void changesASettingThatTheRadarKeeps();
+    void downloadsLogsByteForByte();
+    void measuresTheLinkAlone();
+    void unpluggingInMidReplyLeavesNoClaim();
+    void unpluggingInMidDownloadIsTold();
+    void keepsTwoRadarsApart();
+    void aRadarThatStopsReadingFreezesNothing();
+    void measuresTheIdleCost();
+
+private:
+    QTreeWidget *devices() const { return qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk")); }
+    QList<IDevice *> radars() const { return PX::getObject<VornDeviceFactory>()->devices(); }
+    IDevice *radar(const Radar &which) const;
+    QTreeWidgetItem *toolItem(const Radar &which, const QString &tool) const;
+    /// The tree of the editor in front: the tab widget keeps the editors that it no longer shows.
+    QTreeWidget *settingsTree() const
+    {
+        QWidget *page = m_workbench->tabs()->currentWidget();
+        auto *tree = qobject_cast<QTreeWidget *>(page);
+        return tree || !page ? tree : page->findChild<QTreeWidget *>();
+    }
+    bool openConfiguration(const Radar &which);
+    QString setting(const QString &label) const;
+    void type(const QString &label, const QString &text);
+    /// Downloads every log of the radar into a new folder, answering the dialogs; the texts of the messages.
+    QStringList download(const Radar &which, const QString &folder);
+    void screenshot(const QString &name);
+    /// As the user closes every tab.
+    void closeEditors();
+
+    std::unique_ptr<TestWorkbench> m_workbench;
+    double m_downloadRate = 0;
+};
+
+void KernelGuestTest::initTestCase()
+{
+    m_workbench = std::make_unique<TestWorkbench>();
+    m_workbench->start<Vornkit, Fleetdesk>();
+    m_workbench->window()->resize(1280, 800);
+}
+
+void KernelGuestTest::init()
+{
+    closeEditors();
+    for (const Radar *each : {&first, &second}) {
+        each->tellBridge("accept");
+        each->tellBridge("release");
+    }
+    second.unplug();
+    first.plugIn();
+    QTRY_VERIFY_WITH_TIMEOUT(radars().size() == 1 && toolItem(first, "Configuration"), patience);
+}
+
+void KernelGuestTest::cleanupTestCase()
+{
+    m_workbench.reset();
+}
+
+IDevice *KernelGuestTest::radar(const Radar &which) const
+{
+    for (IDevice *device : radars()) {
+        if (device->deviceId() == which.serial())
+            return device;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *KernelGuestTest::toolItem(const Radar &which, const QString &tool) const
+{
+    IDevice *device = radar(which);
+    for (int index = 0; device && index < devices()->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *item = devices()->topLevelItem(index);
+        if (item->data(0, Qt::UserRole).value<void *>() == static_cast<void *>(device))
+            return findChildItem(item, tool);
+    }
+    return nullptr;
+}
+
+bool KernelGuestTest::openConfiguration(const Radar &which)
+{
+    if (!QTest::qWaitFor([&] { return toolItem(which, "Configuration"); }, patience))
+        return false;
+    doubleClickItem(toolItem(which, "Configuration"));
+    return QTest::qWaitFor([this] { return settingsTree() && settingsTree()->topLevelItemCount() > 0; }, patience);
+}
+
+QString KernelGuestTest::setting(const QString &label) const
+{
+    const QTreeWidgetItem *item = findItem(settingsTree(), label);
+    return item ? item->text(1) : QString();
+}
+
+void KernelGuestTest::type(const QString &label, const QString &text)
+{
+    QTreeWidgetItem *item = findItem(settingsTree(), label);
+    clickItem(item, 1);
+    QWidget *editor = settingsTree()->itemWidget(item, 1);
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+QStringList KernelGuestTest::download(const Radar &which, const QString &folder)
+{
+    MessageBoxes boxes;
+    const DialogUser<DownloadSelectionDialog> user([folder](DownloadSelectionDialog *dialog) {
+        dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
+        dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
+        dialog->accept();
+    });
+    auto *protocol = qobject_cast<DataDownload *>(radar(which)->protocols().rbegin()[1]->object());
+    ICommsChannel *channel = radar(which)->commsChannel();
+    protocol->activate();
+    protocol->open();
+    std::ignore = QTest::qWaitFor(
+        [&] { return !boxes.texts.isEmpty() && !QApplication::activeModalWidget() && channel->isClaimedBy(nullptr); },
+        patience);
+    return boxes.texts;
+}
+
+void KernelGuestTest::closeEditors()
+{
+    auto *editors = PX::getObject<IEditorManager>();
+    for (int left = 10; left > 0 && editors->currentEditor(); --left)
+        editors->closeEditor(editors->currentEditor(), false);
+    // A tool opens its editor anew only once the closed one is gone.
+    flushDeletes();
+}
+
+void KernelGuestTest::screenshot(const QString &name)
+{
+    const QString path = environment("KERNEL_RESULTS") + '/' + name + ".png";
+    if (!m_workbench->window()->grab().save(path))
+        qWarning("Cannot save %s", qPrintable(path));
+}
+
+void KernelGuestTest::listsTheRadarThatWasThereFirst()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(toolItem(first, "Configuration"), patience);
+    QCOMPARE(radars().size(), 1);
+    QCOMPARE(radar(first)->commsChannel()->type(), int(ICommsChannel::UsbHid));
+    screenshot("listed");
+}
+
+void KernelGuestTest::changesASettingThatTheRadarKeeps()
+{
+    QVERIFY(openConfiguration(first));
+    QCOMPARE(setting("Speed limit"), "50");
+    type("Speed limit", "80");
+    QTRY_VERIFY_WITH_TIMEOUT(radar(first)->commsChannel()->isClaimedBy(nullptr), patience);
+    screenshot("configuration");
+    closeEditors();
+
+    // Read back from the radar, which a new Configuration asks again.
+    QVERIFY(openConfiguration(first));
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+}
+
+void KernelGuestTest::downloadsLogsByteForByte()
+{
+    const QTemporaryDir folder;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(download(first, folder.path()), QStringList{completeText});
+    const auto expected = filesIn(first.logFolder());
+    QCOMPARE(expected.size(), 28);
+    QVERIFY(filesIn(folder.path()) == expected);
+    qint64 bytes = 0;
+    for (const QByteArray &log : expected)
+        bytes += log.size();
+    m_downloadRate = double(bytes) / timer.elapsed();
+    std::printf("download of %lld bytes in %lld ms\n", bytes, timer.elapsed());
+}
+
+void KernelGuestTest::measuresTheLinkAlone()
+{
+    // The workbench lets go of the radar first, so that its reader takes none of the reports.
+    radar(first)->close();
+    hid_device *device = hid_open_path(first.hidPath());
+    QVERIFY(device);
+    constexpr int reports = 1500;
+    unsigned char report[65];
+    QElapsedTimer timer;
+    first.tellBridge("flood " + QByteArray::number(reports));
+    int received = 0;
+    while (received < reports && hid_read_timeout(device, report, sizeof report, 10000) > 0) {
+        if (received++ == 0)
+            timer.start();
+    }
+    const double rate = 63.0 * (received - 1) / timer.elapsed();
+    hid_close(device);
+    QCOMPARE(received, reports);
+    std::printf("hidapi alone: %d reports, %.1f kB/s; the download: %.1f kB/s\n", received, rate, m_downloadRate);
+    printFigure("kernel_link_share", m_downloadRate / rate);
+}
+
+void KernelGuestTest::unpluggingInMidReplyLeavesNoClaim()
+{
+    first.tellBridge("hold");
+    doubleClickItem(toolItem(first, "Configuration"));
+    ICommsChannel *channel = radar(first)->commsChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(!channel->isClaimedBy(nullptr), patience);
+    const QSignalSpy closings(radar(first)->object(), SIGNAL(deviceClosed()));
+    first.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!closings.isEmpty(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
+    QVERIFY(channel->isClaimedBy(nullptr));
+    QTRY_VERIFY(m_workbench->tabTitles().isEmpty());
+    first.tellBridge("release");
+
+    first.plugIn();
+    QVERIFY(openConfiguration(first));
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+}
+
+void KernelGuestTest::unpluggingInMidDownloadIsTold()
+{
+    const QTemporaryDir folder;
+    // A third of the way, in reports, while the progress dialog runs its own event loop.
+    int arrivals = 0;
+    auto *channel = qobject_cast<VornCommsChannel *>(radar(first)->commsChannel()->object());
+    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::onDataAvailable, this, [&] {
+        if (++arrivals == 300) {
+            screenshot("downloading");
+            first.unplug();
+        }
+    });
+    const QStringList told = download(first, folder.path());
+    QObject::disconnect(counting);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains("lost") || told[0].contains("not"), qPrintable(told[0]));
+    QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
+
+    first.plugIn();
+    QTRY_VERIFY_WITH_TIMEOUT(radar(first), patience);
+    QCOMPARE(download(first, folder.path()), QStringList{completeText});
+    QVERIFY(filesIn(folder.path()) == filesIn(first.logFolder()));
+}
+
+void KernelGuestTest::keepsTwoRadarsApart()
+{
+    second.plugIn();
+    QTRY_VERIFY_WITH_TIMEOUT(toolItem(second, "Configuration"), patience);
+    QStringList listed;
+    for (const IDevice *each : radars())
+        listed << each->deviceId();
+    QCOMPARE(listed, (QStringList{first.serial(), second.serial()}));
+    screenshot("two-radars");
+
+    QVERIFY(openConfiguration(second));
+    QCOMPARE(setting("Speed limit"), "50");
+    type("Speed limit", "30");
+    QTRY_VERIFY_WITH_TIMEOUT(radar(second)->commsChannel()->isClaimedBy(nullptr), patience);
+    closeEditors();
+    QVERIFY(openConfiguration(first));
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+    QVERIFY(openConfiguration(second));
+    QCOMPARE(setting("Speed limit"), "30");
+    closeEditors();
+    second.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(radars().size() == 1, patience);
+}
+
+void KernelGuestTest::aRadarThatStopsReadingFreezesNothing()
+{
+    // The gadget takes a few reports before it stops taking more: fill them, until the kernel gives up on one after
+    // its own time-out of five seconds, far longer than the writer's deadline.
+    first.tellBridge("refuse");
+    hid_device *device = hid_open_path(first.hidPath());
+    QVERIFY(device);
+    unsigned char empty[65] = {};
+    int taken = 0;
+    while (taken < 64 && hid_write(device, empty, sizeof empty) > 0)
+        ++taken;
+    hid_close(device);
+    std::printf("the refusing radar took %d reports before the kernel gave up\n", taken);
+
+    const QSignalSpy errors(radar(first)->object(), SIGNAL(deviceError(int)));
+    const Turns turns;
+    doubleClickItem(toolItem(first, "Configuration"));
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, patience);
+    std::printf("the longest stall of the GUI thread meanwhile: %lld ms\n", turns.longestGapMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_workbench->tabTitles().isEmpty(), patience);
+    QVERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
+    screenshot("refused");
+
+    first.tellBridge("accept");
+    QVERIFY(openConfiguration(first));
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+}
+
+void KernelGuestTest::measuresTheIdleCost()
+{
+    constexpr auto watched = 30s;
+    const auto idleCpu = [&] {
+        QTest::qWait(1000);
+        const double before = cpuSeconds();
+        QTest::qWait(int(std::chrono::milliseconds(watched).count()));
+        return cpuSeconds() - before;
+    };
+    // With the radar's channel open, after a tool has claimed and released it.
+    QVERIFY(openConfiguration(first));
+    closeEditors();
+    QTRY_VERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
+    const double open = idleCpu();
+    first.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
+    const double none = idleCpu();
+    std::printf("idle CPU over %lld s: %.3f s with a radar open, %.3f s with none\n", qlonglong(watched.count()), open,
+                none);
+    printFigure("kernel_idle_cpu_share", open / std::max(none, 0.001));
+}
+
+WORKBENCH_TEST_MAIN(KernelGuestTest)
+#include "kernelguesttest.moc"
