@@ -8,6 +8,7 @@
 #include "vornkit/core/firmware/firmwarepackage.h"
 #include "vornkit/core/provisioning/provisioningbundle.h"
 #include "vornkit/core/tempdir.h"
+#include "vornkit/core/zipentry.h"
 
 Q_DECLARE_METATYPE(FirmwarePackage::Error)
 Q_DECLARE_METATYPE(ProvisioningBundle::Error)
@@ -36,6 +37,7 @@ private slots:
     void badPackageIsRefused_data();
     void badPackageIsRefused();
     void bundleGivesItsFilesAndTranslations();
+    void bundleNamesThatCannotBeReadAreSkipped();
     void badBundleIsRefused_data();
     void badBundleIsRefused();
     void fullDiskIsNoticed();
@@ -116,6 +118,11 @@ void ArchivesTest::badPackageIsRefused_data()
     QTest::newRow("damaged image") << package(manifest("tiro")).replace("CODE", "C0DE") << ImageUnreadable;
     for (const char *name : {"../escape", "..\\escape", "/escape", "sub/image", "..", ""})
         QTest::addRow("named '%s'", name) << package(manifest("tiro", name)) << ImageUnwritable;
+    // A package of a few kilobytes may unpack to gigabytes.
+    QTest::newRow("huge manifest") << package({"payload.xml", manifest("tiro").second + QByteArray(1 << 20, ' ')})
+                                   << NoManifest;
+    QTest::newRow("huge image") << zipped({manifest("tiro"), {"image", QByteArray(entrySizeLimit + 1, 'x')}}, true)
+                                << ImageUnreadable;
 }
 
 void ArchivesTest::badPackageIsRefused()
@@ -145,6 +152,16 @@ void ArchivesTest::bundleGivesItsFilesAndTranslations()
              QStringList({"program.amx", "app.de", "app.en", "old.1.VornParameters", "empty"}));
 }
 
+void ArchivesTest::bundleNamesThatCannotBeReadAreSkipped()
+{
+    // The archive library reads only the first 256 bytes of a name, and hands back the rest unset.
+    const QString bundle = stored(zipped({{QString(300, 'n'), "x"}, {"program.amx", "CODE"}}));
+    const TempDir folder;
+    auto contents = std::get<ProvisioningBundle::Contents>(ProvisioningBundle::unpack(bundle, folder.path()));
+    QCOMPARE(contents.skipped, QStringList("(a name that cannot be read)"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList("program.amx"));
+}
+
 void ArchivesTest::badBundleIsRefused_data()
 {
     using enum ProvisioningBundle::Error;
@@ -160,6 +177,7 @@ void ArchivesTest::badBundleIsRefused_data()
     QTest::newRow("line break") << bundle("app\r\nFORMAT\r\n.VornParameters") << BadApplicationName;
     QTest::newRow("control character") << bundle("app\3.VornParameters") << BadApplicationName;
     QTest::newRow("nothing usable") << zipped({{"sub/app.amx", "CODE"}}) << NoFiles;
+    QTest::newRow("huge entry") << zipped({{"app.amx", QByteArray(entrySizeLimit + 1, 'x')}}, true) << DamagedEntry;
 }
 
 void ArchivesTest::badBundleIsRefused()

@@ -14,6 +14,9 @@
 namespace FirmwarePackage {
 namespace {
 
+/// Far more than any manifest needs; the manifest is read whole into memory and parsed.
+constexpr qint64 manifestSizeLimit = 1024 * 1024;
+
 struct Image {
     QString entryName;
     /// The name under which the radar receives it.
@@ -67,7 +70,8 @@ std::variant<QString, Error> extractImage(const QString &fileName, const QString
 
     QBuffer manifest;
     manifest.open(QIODevice::WriteOnly);
-    if (!archive.setCurrentFile("payload.xml") || extractCurrentEntry(archive, manifest) != Extraction::Done)
+    if (!selectEntry(archive, "payload.xml")
+        || extractCurrentEntry(archive, manifest, manifestSizeLimit) != Extraction::Done)
         return Error::NoManifest;
 
     const QHash<QString, Image> images = imagesByPlatform(manifest.data());
@@ -75,8 +79,7 @@ std::variant<QString, Error> extractImage(const QString &fileName, const QString
         return Error::NoImageForPlatform;
 
     const Image image = images[platform];
-    // An empty name would make the archive answer true and select no entry.
-    if (image.entryName.isEmpty() || !archive.setCurrentFile(image.entryName))
+    if (image.entryName.isEmpty() || !selectEntry(archive, image.entryName))
         return Error::ImageUnreadable;
 
     QFile file(folder + '/' + image.fileName);

@@ -5,6 +5,7 @@
 #include "vornkit/core/zipentry.h"
 #include "vornkit/transfer/engine/commandexchange.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <quazip/quazip.h>
@@ -39,10 +40,14 @@ std::variant<Contents, Error> unpack(const QString &fileName, const QString &fol
 
     Contents contents;
     for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile()) {
-        const QString name = archive.getCurrentFileName();
-        QFile file(folder + '/' + name);
-        if (!isPlainFileName(name) || !file.open(QIODevice::WriteOnly)) {
-            contents.skipped += name;
+        const std::optional<QString> name = currentEntryName(archive);
+        if (!name) {
+            contents.skipped += QCoreApplication::translate("ProvisioningBundle", "(a name that cannot be read)");
+            continue;
+        }
+        QFile file(folder + '/' + *name);
+        if (!isPlainFileName(*name) || !file.open(QIODevice::WriteOnly)) {
+            contents.skipped += *name;
             continue;
         }
         if (const Extraction result = extractCurrentEntry(archive, file); result != Extraction::Done)
