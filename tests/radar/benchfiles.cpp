@@ -52,6 +52,23 @@ quint32 checksum(const QByteArray &bytes)
     return ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
 }
 
+/// The same over a file's first bytes, read a piece at a time. What the file lacks of that length counts for nothing.
+quint32 checksum(QFile &file, qint64 length)
+{
+    constexpr qint64 pieceSize = 64 * 1024;
+    uLong sum = crc32_z(0, nullptr, 0);
+    QByteArray piece;
+    if (!file.seek(0))
+        return ~quint32(sum);
+    for (qint64 left = length; left > 0; left -= piece.size()) {
+        piece = file.read(qMin(left, pieceSize));
+        if (piece.isEmpty())
+            break;
+        sum = crc32_z(sum, reinterpret_cast<const Bytef *>(piece.constData()), size_t(piece.size()));
+    }
+    return ~quint32(sum);
+}
+
 quint32 wordAt(const QByteArray &message, int offset)
 {
     return qFromLittleEndian<quint32>(message.constData() + offset);
@@ -243,8 +260,8 @@ private:
             m_state = Sending;
         } else if (type == CrcCheckRequest && m_state == AwaitingReady && twoFields) {
             const quint32 length = field(1);
-            const bool matches = length <= quint32(m_bytes.size()) && checksum(m_bytes.left(int(length))) == field(0);
-            if (matches && length == quint32(m_bytes.size())) {
+            const bool matches = length <= m_size && checksum(m_file, length) == field(0);
+            if (matches && length == m_size) {
                 control(message(SkipFile), AwaitingSkip);
             } else {
                 m_next = matches ? length : 0;
@@ -271,15 +288,17 @@ private:
             control(message(EndOfTransfer), AwaitingEnd);
             return;
         }
-        QFile file(m_paths[m_index]);
-        m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // Read a block at a time as it goes out; a file that cannot be opened is sent as an empty one.
+        m_file.close();
+        m_file.setFileName(m_paths[m_index]);
+        m_size = m_file.open(QIODevice::ReadOnly) ? m_file.size() : 0;
         m_first = nextBlockNumber;
         m_next = 0;
         m_exhausted = false;
         m_blockSize = largestBlock;
         m_window = slotCount;
-        const QByteArray name = QFileInfo(file).fileName().toLatin1() + '\0';
-        control(message(FileHeader, {quint32(m_bytes.size()), m_first, largestBlock}, name), AwaitingReady);
+        const QByteArray name = QFileInfo(m_file).fileName().toLatin1() + '\0';
+        control(message(FileHeader, {quint32(m_size), m_first, largestBlock}, name), AwaitingReady);
     }
 
     void fillWindow()
@@ -288,9 +307,9 @@ private:
         for (quint32 index = 0; index < m_window; ++index) {
             Slot &slot = m_slots[index];
             if (!slot.busy && !m_exhausted) {
-                slot = {true, nextBlockNumber++, m_next, qMin<qint64>(m_blockSize, m_bytes.size() - m_next)};
+                slot = {true, nextBlockNumber++, m_next, qMin<qint64>(m_blockSize, m_size - m_next)};
                 m_next += slot.length;
-                m_exhausted = slot.length == 0 || m_next == m_bytes.size();
+                m_exhausted = slot.length == 0 || m_next == m_size;
                 sendBlock(index);
             }
             busy = busy || slot.busy;
@@ -302,7 +321,8 @@ private:
     void sendBlock(quint32 index)
     {
         const Slot &slot = m_slots[index];
-        say(message(DataBlock, {slot.number, index}, m_bytes.mid(int(slot.offset), int(slot.length))));
+        const QByteArray data = m_file.seek(slot.offset) ? m_file.read(slot.length) : QByteArray();
+        say(message(DataBlock, {slot.number, index}, data));
         listen();
     }
 
@@ -332,7 +352,8 @@ private:
 
     const QStringList m_paths;
     int m_index = -1;
-    QByteArray m_bytes;
+    QFile m_file;
+    qint64 m_size = 0;
     quint32 m_first = 0;
     qint64 m_next = 0;
     bool m_exhausted = false;
@@ -400,7 +421,7 @@ private:
         m_offset = 0;
         m_written = false;
         if (m_file.size() > 0) {
-            say(message(CrcCheckRequest, {checksum(m_file.readAll()), quint32(m_file.size())}));
+            say(message(CrcCheckRequest, {checksum(m_file, m_file.size()), quint32(m_file.size())}));
         } else {
             m_blockSize = blockSize == 0 ? largestBlock : qMin(blockSize, largestBlock);
             say(message(ReceiveReady, {m_blockSize, slotCount}));
