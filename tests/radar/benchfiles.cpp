@@ -76,12 +76,13 @@ quint32 wordAt(const QByteArray &message, int offset)
 
 QByteArray message(Type type, std::initializer_list<quint32> words = {}, const QByteArray &tail = {})
 {
-    QByteArray bytes(headerSize, '\0');
+    QByteArray bytes(headerSize + 4 * int(words.size()) + tail.size(), '\0');
+    char *field = bytes.data() + headerSize;
     for (const quint32 word : words) {
-        bytes.resize(bytes.size() + 4);
-        qToLittleEndian(word, bytes.data() + bytes.size() - 4);
+        qToLittleEndian(word, field);
+        field += 4;
     }
-    bytes += tail;
+    std::copy(tail.begin(), tail.end(), field);
     qToLittleEndian(quint32(type), bytes.data());
     qToLittleEndian(quint32(bytes.size()), bytes.data() + 8);
     qToLittleEndian(checksum(bytes), bytes.data() + 4);
@@ -90,15 +91,19 @@ QByteArray message(Type type, std::initializer_list<quint32> words = {}, const Q
 
 QByteArray frame(const QByteArray &message)
 {
-    QByteArray bytes("\1");
+    // Room for the worst case, every byte escaped, so that the loop only stores.
+    QByteArray bytes(1 + 2 * message.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    *out++ = '\1';
     int threes = 0;
     for (const char byte : message) {
         const bool escaped = byte == 1 || byte == 2 || (byte == 3 && threes == 4);
         if (escaped)
-            bytes += '\2';
-        bytes += byte;
+            *out++ = '\2';
+        *out++ = byte;
         threes = byte == 3 && !escaped ? threes + 1 : 0;
     }
+    bytes.resize(int(out - bytes.constData()));
     return bytes;
 }
 
@@ -114,29 +119,30 @@ public:
         if (m_threes == 8) {
             m_threes = 0;
             m_escaped = false;
-            m_stored.clear();
+            m_count = 0;
             return Cancel;
         }
         if (m_escaped) {
             m_escaped = false;
         } else if (byte == 1) {
-            m_stored.clear();
+            m_count = 0;
             return Nothing;
         } else if (byte == 2) {
             m_escaped = true;
             return Nothing;
         }
-        m_stored += byte;
-        if (m_stored.size() < headerSize)
+        m_stored[m_count++] = byte;
+        if (m_count < headerSize)
             return Nothing;
 
-        const quint32 length = wordAt(m_stored, 8);
-        if (length > quint32(m_stored.size())) {
-            if (m_stored.size() == longestMessage)
-                m_stored.clear();
+        const quint32 length = qFromLittleEndian<quint32>(m_stored.data() + 8);
+        if (length > quint32(m_count)) {
+            if (m_count == longestMessage)
+                m_count = 0;
             return Nothing;
         }
-        message = std::exchange(m_stored, {}).left(int(length));
+        message = QByteArray(m_stored.data(), int(length));
+        m_count = 0;
         if (length < headerSize)
             return Nothing;
         const quint32 sum = wordAt(message, 4);
@@ -147,7 +153,8 @@ public:
     QByteArray message;
 
 private:
-    QByteArray m_stored;
+    std::array<char, longestMessage> m_stored;
+    int m_count = 0;
     bool m_escaped = false;
     int m_threes = 0;
 };
