@@ -508,13 +508,18 @@ void BenchFiles::start(std::unique_ptr<Transfer> transfer)
 
 void BenchFiles::post(const Transfer *transfer, std::function<void()> action)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial = transfer->serial, action = std::move(action)] {
-            if (m_transfer && m_transfer->serial == serial)
-                action();
-        },
-        Qt::QueuedConnection);
+    // What a transfer says while handling one piece goes out in one later turn, each part still on its own.
+    m_later.emplace_back(transfer->serial, std::move(action));
+    if (m_later.size() == 1)
+        QMetaObject::invokeMethod(this, &BenchFiles::runLater, Qt::QueuedConnection);
+}
+
+void BenchFiles::runLater()
+{
+    for (const auto &[serial, action] : std::exchange(m_later, {})) {
+        if (m_transfer && m_transfer->serial == serial)
+            action();
+    }
 }
 
 void BenchFiles::finish()
