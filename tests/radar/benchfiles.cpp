@@ -328,7 +328,9 @@ private:
     void sendBlock(quint32 index)
     {
         const Slot &slot = m_slots[index];
-        const QByteArray data = m_file.seek(slot.offset) ? m_file.read(slot.length) : QByteArray();
+        // Blocks mostly go out in order: a seek only where they do not, as each one costs a call to the system.
+        const bool placed = m_file.isOpen() && (m_file.pos() == slot.offset || m_file.seek(slot.offset));
+        const QByteArray data = placed ? m_file.read(slot.length) : QByteArray();
         say(message(DataBlock, {slot.number, index}, data));
         listen();
     }
@@ -402,7 +404,8 @@ private:
             const quint32 position = (field(0) - m_first) * m_blockSize + m_offset;
             if (quint32(data.size()) > m_blockSize || position > m_size)
                 return;
-            if (!m_file.seek(position) || m_file.write(data) != data.size() || !m_file.flush())
+            const bool placed = m_file.pos() == position || m_file.seek(position);
+            if (!placed || m_file.write(data) != data.size() || !m_file.flush())
                 return cancel();
             m_written = true;
             say(message(BlockAck, {field(0), field(1)}));
