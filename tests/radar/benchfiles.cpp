@@ -150,6 +150,24 @@ public:
         return checksum(message) == sum ? Message : Nothing;
     }
 
+    /// Stores at once the leading bytes that are plain data and cannot complete the message; says how many.
+    int takePlain(const char *bytes, int size)
+    {
+        if (m_escaped || m_count < headerSize)
+            return 0;
+        const quint32 length = qFromLittleEndian<quint32>(m_stored.data() + 8);
+        const int room = int(qMin<quint32>(length, longestMessage)) - m_count - 1;
+        int count = 0;
+        while (count < size && count < room && quint8(bytes[count]) > 3)
+            ++count;
+        if (count > 0) {
+            std::copy(bytes, bytes + count, m_stored.data() + m_count);
+            m_count += count;
+            m_threes = 0;
+        }
+        return count;
+    }
+
     QByteArray message;
 
 private:
@@ -184,6 +202,9 @@ public:
                 m_unread += bytes.mid(i);
                 return;
             }
+            i += m_collector.takePlain(bytes.constData() + i, bytes.size() - i);
+            if (i == bytes.size())
+                return;
             switch (m_collector.take(bytes[i])) {
             case Collector::Message:
                 handle(m_collector.message);
