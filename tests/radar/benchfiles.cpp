@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -96,7 +97,16 @@ QByteArray frame(const QByteArray &message)
     char *out = bytes.data();
     *out++ = '\1';
     int threes = 0;
-    for (const char byte : message) {
+    for (const char *in = message.cbegin(), *end = message.cend(); in != end;) {
+        // Plain data, which most of it is, goes across in runs.
+        const char *plain = std::find_if(in, end, [](char byte) { return quint8(byte - 1) < 3; });
+        if (plain != in) {
+            out = std::copy(in, plain, out);
+            threes = 0;
+            in = plain;
+            continue;
+        }
+        const char byte = *in++;
         const bool escaped = byte == 1 || byte == 2 || (byte == 3 && threes == 4);
         if (escaped)
             *out++ = '\2';
@@ -158,7 +168,7 @@ public:
         const quint32 length = qFromLittleEndian<quint32>(m_stored.data() + 8);
         const int room = int(qMin<quint32>(length, longestMessage)) - m_count - 1;
         int count = 0;
-        while (count < size && count < room && quint8(bytes[count]) > 3)
+        while (count < size && count < room && quint8(bytes[count] - 1) >= 3)
             ++count;
         if (count > 0) {
             std::copy(bytes, bytes + count, m_stored.data() + m_count);
