@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -52,6 +53,23 @@ quint32 checksum(const QByteArray &bytes)
     return ~quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
 }
 
+/// The same over a file's first bytes, read a piece at a time. What the file lacks of that length counts for nothing.
+quint32 checksum(QFile &file, qint64 length)
+{
+    constexpr qint64 pieceSize = 64 * 1024;
+    uLong sum = crc32_z(0, nullptr, 0);
+    QByteArray piece;
+    if (!file.seek(0))
+        return ~quint32(sum);
+    for (qint64 left = length; left > 0; left -= piece.size()) {
+        piece = file.read(qMin(left, pieceSize));
+        if (piece.isEmpty())
+            break;
+        sum = crc32_z(sum, reinterpret_cast<const Bytef *>(piece.constData()), size_t(piece.size()));
+    }
+    return ~quint32(sum);
+}
+
 quint32 wordAt(const QByteArray &message, int offset)
 {
     return qFromLittleEndian<quint32>(message.constData() + offset);
@@ -59,12 +77,13 @@ quint32 wordAt(const QByteArray &message, int offset)
 
 QByteArray message(Type type, std::initializer_list<quint32> words = {}, const QByteArray &tail = {})
 {
-    QByteArray bytes(headerSize, '\0');
+    QByteArray bytes(headerSize + 4 * int(words.size()) + tail.size(), '\0');
+    char *field = bytes.data() + headerSize;
     for (const quint32 word : words) {
-        bytes.resize(bytes.size() + 4);
-        qToLittleEndian(word, bytes.data() + bytes.size() - 4);
+        qToLittleEndian(word, field);
+        field += 4;
     }
-    bytes += tail;
+    std::copy(tail.begin(), tail.end(), field);
     qToLittleEndian(quint32(type), bytes.data());
     qToLittleEndian(quint32(bytes.size()), bytes.data() + 8);
     qToLittleEndian(checksum(bytes), bytes.data() + 4);
@@ -73,15 +92,28 @@ QByteArray message(Type type, std::initializer_list<quint32> words = {}, const Q
 
 QByteArray frame(const QByteArray &message)
 {
-    QByteArray bytes("\1");
+    // Room for the worst case, every byte escaped, so that the loop only stores.
+    QByteArray bytes(1 + 2 * message.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    *out++ = '\1';
     int threes = 0;
-    for (const char byte : message) {
+    for (const char *in = message.cbegin(), *end = message.cend(); in != end;) {
+        // Plain data, which most of it is, goes across in runs.
+        const char *plain = std::find_if(in, end, [](char byte) { return quint8(byte - 1) < 3; });
+        if (plain != in) {
+            out = std::copy(in, plain, out);
+            threes = 0;
+            in = plain;
+            continue;
+        }
+        const char byte = *in++;
         const bool escaped = byte == 1 || byte == 2 || (byte == 3 && threes == 4);
         if (escaped)
-            bytes += '\2';
-        bytes += byte;
+            *out++ = '\2';
+        *out++ = byte;
         threes = byte == 3 && !escaped ? threes + 1 : 0;
     }
+    bytes.resize(int(out - bytes.constData()));
     return bytes;
 }
 
@@ -97,29 +129,30 @@ public:
         if (m_threes == 8) {
             m_threes = 0;
             m_escaped = false;
-            m_stored.clear();
+            m_count = 0;
             return Cancel;
         }
         if (m_escaped) {
             m_escaped = false;
         } else if (byte == 1) {
-            m_stored.clear();
+            m_count = 0;
             return Nothing;
         } else if (byte == 2) {
             m_escaped = true;
             return Nothing;
         }
-        m_stored += byte;
-        if (m_stored.size() < headerSize)
+        m_stored[m_count++] = byte;
+        if (m_count < headerSize)
             return Nothing;
 
-        const quint32 length = wordAt(m_stored, 8);
-        if (length > quint32(m_stored.size())) {
-            if (m_stored.size() == longestMessage)
-                m_stored.clear();
+        const quint32 length = qFromLittleEndian<quint32>(m_stored.data() + 8);
+        if (length > quint32(m_count)) {
+            if (m_count == longestMessage)
+                m_count = 0;
             return Nothing;
         }
-        message = std::exchange(m_stored, {}).left(int(length));
+        message = QByteArray(m_stored.data(), int(length));
+        m_count = 0;
         if (length < headerSize)
             return Nothing;
         const quint32 sum = wordAt(message, 4);
@@ -127,10 +160,29 @@ public:
         return checksum(message) == sum ? Message : Nothing;
     }
 
+    /// Stores at once the leading bytes that are plain data and cannot complete the message; says how many.
+    int takePlain(const char *bytes, int size)
+    {
+        if (m_escaped || m_count < headerSize)
+            return 0;
+        const quint32 length = qFromLittleEndian<quint32>(m_stored.data() + 8);
+        const int room = int(qMin<quint32>(length, longestMessage)) - m_count - 1;
+        int count = 0;
+        while (count < size && count < room && quint8(bytes[count] - 1) >= 3)
+            ++count;
+        if (count > 0) {
+            std::copy(bytes, bytes + count, m_stored.data() + m_count);
+            m_count += count;
+            m_threes = 0;
+        }
+        return count;
+    }
+
     QByteArray message;
 
 private:
-    QByteArray m_stored;
+    std::array<char, longestMessage> m_stored;
+    int m_count = 0;
     bool m_escaped = false;
     int m_threes = 0;
 };
@@ -160,6 +212,9 @@ public:
                 m_unread += bytes.mid(i);
                 return;
             }
+            i += m_collector.takePlain(bytes.constData() + i, bytes.size() - i);
+            if (i == bytes.size())
+                return;
             switch (m_collector.take(bytes[i])) {
             case Collector::Message:
                 handle(m_collector.message);
@@ -243,8 +298,8 @@ private:
             m_state = Sending;
         } else if (type == CrcCheckRequest && m_state == AwaitingReady && twoFields) {
             const quint32 length = field(1);
-            const bool matches = length <= quint32(m_bytes.size()) && checksum(m_bytes.left(int(length))) == field(0);
-            if (matches && length == quint32(m_bytes.size())) {
+            const bool matches = length <= m_size && checksum(m_file, length) == field(0);
+            if (matches && length == m_size) {
                 control(message(SkipFile), AwaitingSkip);
             } else {
                 m_next = matches ? length : 0;
@@ -271,15 +326,17 @@ private:
             control(message(EndOfTransfer), AwaitingEnd);
             return;
         }
-        QFile file(m_paths[m_index]);
-        m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // Read a block at a time as it goes out; a file that cannot be opened is sent as an empty one.
+        m_file.close();
+        m_file.setFileName(m_paths[m_index]);
+        m_size = m_file.open(QIODevice::ReadOnly) ? m_file.size() : 0;
         m_first = nextBlockNumber;
         m_next = 0;
         m_exhausted = false;
         m_blockSize = largestBlock;
         m_window = slotCount;
-        const QByteArray name = QFileInfo(file).fileName().toLatin1() + '\0';
-        control(message(FileHeader, {quint32(m_bytes.size()), m_first, largestBlock}, name), AwaitingReady);
+        const QByteArray name = QFileInfo(m_file).fileName().toLatin1() + '\0';
+        control(message(FileHeader, {quint32(m_size), m_first, largestBlock}, name), AwaitingReady);
     }
 
     void fillWindow()
@@ -288,9 +345,9 @@ private:
         for (quint32 index = 0; index < m_window; ++index) {
             Slot &slot = m_slots[index];
             if (!slot.busy && !m_exhausted) {
-                slot = {true, nextBlockNumber++, m_next, qMin<qint64>(m_blockSize, m_bytes.size() - m_next)};
+                slot = {true, nextBlockNumber++, m_next, qMin<qint64>(m_blockSize, m_size - m_next)};
                 m_next += slot.length;
-                m_exhausted = slot.length == 0 || m_next == m_bytes.size();
+                m_exhausted = slot.length == 0 || m_next == m_size;
                 sendBlock(index);
             }
             busy = busy || slot.busy;
@@ -302,7 +359,10 @@ private:
     void sendBlock(quint32 index)
     {
         const Slot &slot = m_slots[index];
-        say(message(DataBlock, {slot.number, index}, m_bytes.mid(int(slot.offset), int(slot.length))));
+        // Blocks mostly go out in order: a seek only where they do not, as each one costs a call to the system.
+        const bool placed = m_file.isOpen() && (m_file.pos() == slot.offset || m_file.seek(slot.offset));
+        const QByteArray data = placed ? m_file.read(slot.length) : QByteArray();
+        say(message(DataBlock, {slot.number, index}, data));
         listen();
     }
 
@@ -332,7 +392,8 @@ private:
 
     const QStringList m_paths;
     int m_index = -1;
-    QByteArray m_bytes;
+    QFile m_file;
+    qint64 m_size = 0;
     quint32 m_first = 0;
     qint64 m_next = 0;
     bool m_exhausted = false;
@@ -374,7 +435,8 @@ private:
             const quint32 position = (field(0) - m_first) * m_blockSize + m_offset;
             if (quint32(data.size()) > m_blockSize || position > m_size)
                 return;
-            if (!m_file.seek(position) || m_file.write(data) != data.size() || !m_file.flush())
+            const bool placed = m_file.pos() == position || m_file.seek(position);
+            if (!placed || m_file.write(data) != data.size() || !m_file.flush())
                 return cancel();
             m_written = true;
             say(message(BlockAck, {field(0), field(1)}));
@@ -400,7 +462,7 @@ private:
         m_offset = 0;
         m_written = false;
         if (m_file.size() > 0) {
-            say(message(CrcCheckRequest, {checksum(m_file.readAll()), quint32(m_file.size())}));
+            say(message(CrcCheckRequest, {checksum(m_file, m_file.size()), quint32(m_file.size())}));
         } else {
             m_blockSize = blockSize == 0 ? largestBlock : qMin(blockSize, largestBlock);
             say(message(ReceiveReady, {m_blockSize, slotCount}));
@@ -480,13 +542,18 @@ void BenchFiles::start(std::unique_ptr<Transfer> transfer)
 
 void BenchFiles::post(const Transfer *transfer, std::function<void()> action)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial = transfer->serial, action = std::move(action)] {
-            if (m_transfer && m_transfer->serial == serial)
-                action();
-        },
-        Qt::QueuedConnection);
+    // What a transfer says while handling one piece goes out in one later turn, each part still on its own.
+    m_later.emplace_back(transfer->serial, std::move(action));
+    if (m_later.size() == 1)
+        QMetaObject::invokeMethod(this, &BenchFiles::runLater, Qt::QueuedConnection);
+}
+
+void BenchFiles::runLater()
+{
+    for (const auto &[serial, action] : std::exchange(m_later, {})) {
+        if (m_transfer && m_transfer->serial == serial)
+            action();
+    }
 }
 
 void BenchFiles::finish()

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 /// The bench radar's GETLOGS and RECEIVEFILES: the radar's side of the file transfer, written apart from the
 /// computer's so that a transfer test meets a second reading of the protocol. Lives on the radar's thread.
@@ -42,6 +44,7 @@ private:
     void start(std::unique_ptr<Transfer> transfer);
     /// Later, and only while that transfer still runs: what it says may break the link and end it.
     void post(const Transfer *transfer, std::function<void()> action);
+    void runLater();
     void finish();
     void drop();
 
@@ -50,4 +53,5 @@ private:
     QTemporaryDir m_received;
     std::unique_ptr<Transfer> m_transfer;
     quint64 m_started = 0;
+    std::vector<std::pair<quint64, std::function<void()>>> m_later;
 };
