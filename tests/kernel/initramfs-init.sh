@@ -18,8 +18,16 @@ for word in $(cat /proc/cmdline); do
     esac
 done
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=262144,cache=loose hostroot /host
+mkdir -p /whole
+mount --bind /host /whole
 for place in tmp run var/tmp var/lib/bluetooth root; do
     [ -d /host/$place ] && mount -t tmpfs tmpfs /host/$place
+done
+# The sources and the build may lie in one of the places just covered, as a clone under /tmp does: they show through.
+for folder in "$source_dir" "$build_dir"; do
+    if [ ! -e "/host$folder" ] && [ -d "/whole$folder" ]; then
+        mkdir -p "/host$folder" && mount --bind "/whole$folder" "/host$folder"
+    fi
 done
 mount -t proc proc /host/proc
 mount -t sysfs sys /host/sys
