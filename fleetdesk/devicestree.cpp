@@ -2,6 +2,7 @@
 
 #include "interfaces/idevice.h"
 #include "interfaces/idevicetool.h"
+#include "interfaces/iremotedevice.h"
 
 #include <QKeyEvent>
 
@@ -32,6 +33,30 @@ QIcon iconForTool(const IDeviceTool *tool)
     return tool->kind() == IDeviceTool::OwnIcon ? tool->icon() : icons.value(tool->kind());
 }
 
+QIcon iconOf(const IDevice *device)
+{
+    static const QIcon radarIcon(":/Fleetdesk/icons/Radar_64px.png");
+    const QIcon icon = device->icon();
+    return icon.isNull() ? radarIcon : icon;
+}
+
+/// A remote radar that could not be reached is greyed, and tells why on its tooltip.
+void showReachability(QTreeWidgetItem *item, IDevice *device)
+{
+    const auto *remote = qobject_cast<IRemoteDevice *>(device->object());
+    const QString reason = remote ? remote->unreachableReason() : QString();
+    const QIcon icon = iconOf(device);
+    QFont font = item->font(0);
+    font.setItalic(!reason.isEmpty());
+    item->setFont(0, font);
+    item->setIcon(0, reason.isEmpty() ? icon : QIcon(icon.pixmap(64, QIcon::Disabled)));
+    item->setToolTip(0, reason);
+    item->setData(0, Qt::AccessibleDescriptionRole, reason);
+    item->setData(0, Qt::ForegroundRole,
+                  reason.isEmpty() ? QVariant()
+                                   : QVariant(item->treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text)));
+}
+
 } // namespace
 
 DevicesTree::DevicesTree()
@@ -55,11 +80,10 @@ bool DevicesTree::contains(const IDevice *device) const
 
 void DevicesTree::addDevice(IDevice *device, QList<IDeviceTool *> tools)
 {
-    static const QIcon radarIcon(":/Fleetdesk/icons/Radar_64px.png");
-    const QIcon icon = device->icon();
-    QTreeWidgetItem *item = createItem(device->name(), icon.isNull() ? radarIcon : icon, device);
+    QTreeWidgetItem *item = createItem(device->name(), iconOf(device), device);
     addTopLevelItem(item);
     m_items.insert(device, item);
+    showReachability(item, device);
 
     // Of two tools with the same order and name, the later one comes first.
     std::reverse(tools.begin(), tools.end());
@@ -92,8 +116,10 @@ void DevicesTree::removeDevice(IDevice *device)
 
 void DevicesTree::updateDevice(IDevice *device)
 {
-    if (QTreeWidgetItem *item = itemOf(device))
+    if (QTreeWidgetItem *item = itemOf(device)) {
         item->setText(0, device->name());
+        showReachability(item, device);
+    }
 }
 
 IDevice *DevicesTree::selectedDevice() const

@@ -18,6 +18,9 @@ public:
     virtual bool provision(bool *cancelled) = 0;
     virtual QWidget *configurationWidget() = 0;
     virtual void setName(const QString &name) = 0;
+    /// Empty unless the last attempt to connect failed; then what the user is told of it. It lasts until a connection
+    /// opens or the channel is replaced.
+    virtual QString unreachableReason() const = 0;
 };
 
 /// Makes new remote devices for the host.

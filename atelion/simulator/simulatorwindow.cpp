@@ -11,10 +11,28 @@ SimulatorWindow::SimulatorWindow(ISimulator *simulator, TargetSimulator *target,
     ui.setupUi(this);
 
     simulator->addListener(ui.display, SLOT(onSimulatorEvent(QVariantMap)));
+    m_faults = ui.faults;
+    simulator->addListener(this, SLOT(onSimulatorEvent(QVariantMap)));
     connect(uart, &VirtualUart::received, ui.console, &SerialConsole::appendBytes);
 
     target->setSpeed(ui.speedSlider->value());
     target->setSignalStrength(ui.signalSlider->value());
     connect(ui.speedSlider, &QSlider::valueChanged, target, &TargetSimulator::setSpeed);
     connect(ui.signalSlider, &QSlider::valueChanged, target, &TargetSimulator::setSignalStrength);
+}
+
+void SimulatorWindow::onSimulatorEvent(const QVariantMap &command)
+{
+    const QString name = command[SimulatorKey::commandName].toString();
+    if (name == SimulatorCommand::simulationStopped) {
+        m_faultsAreOld = true;
+        return;
+    }
+    if (name != SimulatorCommand::programFault)
+        return;
+    if (std::exchange(m_faultsAreOld, false))
+        m_faults->clear();
+    const QString message = command[SimulatorKey::message].toString();
+    m_faults->setText(m_faults->text().isEmpty() ? message : m_faults->text() + '\n' + message);
+    m_faults->show();
 }

@@ -14,6 +14,8 @@ inline constexpr char flags[] = "flags";
 /// A double from 0 to 1, or an int from 0 to 255.
 inline constexpr char brightness[] = "brightness";
 inline constexpr char state[] = "state";
+/// The words of a programFault command.
+inline constexpr char message[] = "message";
 } // namespace SimulatorKey
 
 /// The values of SimulatorKey::commandName.
@@ -25,6 +27,8 @@ inline constexpr char clearDigits[] = "clearDigits";
 inline constexpr char clearOutputs[] = "clearOutputs";
 inline constexpr char clearDigitsAndOutputs[] = "clearDigitsAndOutputs";
 inline constexpr char simulationStopped[] = "simulationStopped";
+/// A run-time fault of the simulated program, or a call of it that does not return.
+inline constexpr char programFault[] = "programFault";
 } // namespace SimulatorCommand
 
 /// Carries what a simulated device does with its display, outputs and LED to the windows that show them.

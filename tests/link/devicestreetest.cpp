@@ -1,18 +1,29 @@
+#include "atelion/remote/remotelistdialog.h"
+#include "atelion/remote/remoteradardialog.h"
 #include "fleetdesk/fleetdesk.h"
+#include "interfaces/icommschannel.h"
 #include "interfaces/idevicemanager.h"
 #include "interfaces/idevicesdatabase.h"
 #include "interfaces/idevicetool.h"
 #include "interfaces/idevicetoolfactory.h"
 #include "interfaces/imapfactory.h"
+#include "interfaces/iremotedevice.h"
 #include "ledgerline/ledgerline.h"
 #include "platform/porthaven/porthaven.h"
 #include "tests/rig/radarrig.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
 #include "tests/support/trees.h"
 #include "vornkit/core/devices/vorndevicefactory.h"
 #include "vornkit/vornkit.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QTreeWidget>
 
 class PlainTool : public QObject, public IDeviceTool
@@ -175,6 +186,44 @@ private slots:
         rig.plugIn();
         QCOMPARE(childTexts(m_tree->invisibleRootItem()), QStringList{"School Lane"});
         QCOMPARE(database->allDevices().size(), 1);
+    }
+
+    void unreachableRemoteRadarIsMarkedUntilItAnswers()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        server.close();
+        const DialogUser<RemoteRadarDialog> entry([port](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>("name")->setText("Mill Lane");
+            dialog->findChild<QLineEdit *>("host")->setText("127.0.0.1");
+            dialog->findChild<QSpinBox *>("port")->setValue(port);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        const DialogUser<RemoteListDialog> list([](QDialog *dialog) {
+            dialog->findChild<QPushButton *>("add")->click();
+            dialog->reject();
+        });
+        m_workbench->menuEntry("Remote Radars...")->trigger();
+        QTRY_COMPARE(m_tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *item = m_tree->topLevelItem(0);
+        const auto *device = static_cast<IDevice *>(item->data(0, Qt::UserRole).value<void *>());
+        QCOMPARE(item->toolTip(0), "");
+        QVERIFY(!item->font(0).italic());
+
+        const MessageBoxes boxes;
+        device->commsChannel()->open();
+        QTRY_VERIFY(!item->toolTip(0).isEmpty());
+        QVERIFY2(item->toolTip(0).startsWith("Mill Lane") && item->toolTip(0).contains("Nothing answers on that port."),
+                 qPrintable(item->toolTip(0)));
+        QVERIFY(item->font(0).italic());
+        QCOMPARE(item->data(0, Qt::AccessibleDescriptionRole).toString(), item->toolTip(0));
+
+        QVERIFY(server.listen(QHostAddress::LocalHost, port));
+        device->commsChannel()->open();
+        QTRY_COMPARE(item->toolTip(0), "");
+        QVERIFY(!item->font(0).italic());
+        QCOMPARE(m_tree->topLevelItem(0)->text(0), "Mill Lane");
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "atelion/simulator/digitdisplay.h"
+#include "interfaces/host/isimulator.h"
 #include "interfaces/host/itargetsimulator.h"
 #include "interfaces/icommschannel.h"
 #include "interfaces/idebugger.h"
@@ -14,6 +15,7 @@
 #include "vornkit/vornkit.h"
 
 #include <QDial>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabWidget>
@@ -95,6 +97,7 @@ private slots:
     void speedSignShowsAndLogsVehicles();
     void stopBreaksOffBusyProgram_data();
     void stopBreaksOffBusyProgram();
+    void faultsAreShownOncePerKind();
     void floodLeavesTheWindowsWorking();
     void pollsDoNotPileUp();
     void stopBeforeTheMachineIsHandedOver();
@@ -360,6 +363,40 @@ void SimulatedDeviceTest::stopBreaksOffBusyProgram()
     rig.debugger()->stop();
     rig.run(programPath("device/no-publics"));
     QTRY_VERIFY(rig.serial.endsWith("looping\nmain\n"));
+}
+
+void SimulatedDeviceTest::faultsAreShownOncePerKind()
+{
+    SimulatorRig rig;
+    const auto *faults = rig.control<QLabel>("faults");
+    const auto faultsPosted = [&rig] {
+        return std::count_if(rig.commands.cbegin(), rig.commands.cend(), [](const QVariantMap &command) {
+            return command[SimulatorKey::commandName] == SimulatorCommand::programFault;
+        });
+    };
+    // The endless loop of the timer event, whose timer runs on, becomes a division by zero.
+    const auto word = [](cell value) { return QByteArray(reinterpret_cast<const char *>(&value), sizeof value); };
+    QByteArray program = readFile(programPath("device/endless-timer"));
+    const QByteArray loop = word(cell(Opcode::Jump)) + word(8) + word(cell(Opcode::Jump)) + word(0);
+    QCOMPARE(program.count(loop), 1);
+    program.replace(loop, word(cell(Opcode::ZeroPri)) + word(cell(Opcode::Sdiv)) + word(0) + word(0));
+    QVERIFY(writeFile(rig.workbench.dataPath() + "/divides.amx", program));
+
+    rig.run(rig.workbench.dataPath() + "/divides.amx");
+    QTRY_VERIFY(rig.serial.count("looping\n") >= 10);
+    QVERIFY(faults->isVisible());
+    QCOMPARE(faults->text().split('\n').size(), 1);
+    QVERIFY2(faults->text().contains("@timerElapsed stopped with error 11 (division by zero)"),
+             qPrintable(faults->text()));
+    QCOMPARE(faultsPosted(), 1);
+
+    // A new run starts afresh, and the call that never returns is told once.
+    rig.run(programPath("device/endless-timer"));
+    QTRY_VERIFY(faults->text().contains("@timerElapsed has not returned within a second"));
+    QCOMPARE(faults->text().split('\n').size(), 1);
+    QVERIFY(!QTest::qWaitFor([&] { return faultsPosted() > 2; }, 1000));
+    rig.debugger()->stop();
+    QCOMPARE(faultsPosted(), 2);
 }
 
 void SimulatedDeviceTest::floodLeavesTheWindowsWorking()

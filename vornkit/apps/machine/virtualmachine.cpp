@@ -1,8 +1,10 @@
 #include "virtualmachine.h"
 
 #include "devicenatives.h"
+#include "interfaces/host/isimulator.h"
 #include "parameterstore.h"
 #include "platform/amx/amx.h"
+#include "platform/plexium/applicationservices.h"
 #include "vornkit/apps/simulator/virtualdevicewidget.h"
 #include "vornkit/logging.h"
 
@@ -10,7 +12,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include <QSet>
+
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -20,6 +25,8 @@ constexpr int timerCount = 8;
 constexpr int profileCount = 16;
 constexpr int rotarySwitchMask = 15;
 constexpr char timerIdProperty[] = "timerId";
+constexpr qint64 longestCallMilliseconds = 1000;
+constexpr qint64 notInACall = -1;
 
 enum class TimerRequest { Start, Stop };
 
@@ -40,6 +47,13 @@ QString describe(AmxError error)
     return QString("error %1 (%2)").arg(cell(error)).arg(std::string(amx_ErrorText(error)).c_str());
 }
 
+void tellWindow(const QString &message)
+{
+    if (auto *simulator = PX::getObject<ISimulator>())
+        simulator->postCommand(
+            {{SimulatorKey::commandName, SimulatorCommand::programFault}, {SimulatorKey::message, message}});
+}
+
 /// A public function that a program may define.
 struct Event {
     const char *name;
@@ -56,6 +70,7 @@ struct VirtualMachine::Private {
     void call(const Event &event, std::initializer_list<cell> arguments);
     void announceParameter(const QByteArray &name);
     void requestTimer(int id, TimerRequest request);
+    void tellFault(const Event &event, AmxError error);
 
     template <typename Value>
     Value addParameter(const QByteArray &name, Value minimum, Value maximum, Value defaultValue);
@@ -64,6 +79,13 @@ struct VirtualMachine::Private {
 
     VirtualMachine *q;
     std::stop_token stopToken;
+
+    /// Each event and error once a run, however often the program repeats it.
+    QSet<QPair<QByteArray, int>> faultsTold;
+    /// On the clock, or notInACall; with the name of the running event. Read from other threads.
+    std::atomic<qint64> callStartedAt = notInACall;
+    std::atomic<const char *> runningEvent = nullptr;
+    std::atomic_bool slowCallTold = false;
 
     std::array<std::byte, programBufferSize> programBuffer;
     AMX amx;
@@ -100,9 +122,23 @@ void VirtualMachine::Private::call(const Event &event, std::initializer_list<cel
         return;
     const bool pushed = std::all_of(std::rbegin(arguments), std::rend(arguments),
                                     [this](cell argument) { return amx_Push(amx, argument) == AmxError::None; });
+    runningEvent = event.name;
+    callStartedAt = clock.elapsed();
     const AmxError error = pushed ? amx_Exec(amx, *event.index).error : AmxError::StackCollision;
+    callStartedAt = notInACall;
     if (error != AmxError::None && error != AmxError::Exit && !stopToken.stop_requested())
-        qCWarning(vornkitLog).noquote() << "The simulated program's" << event.name << "ended with" << describe(error);
+        tellFault(event, error);
+}
+
+void VirtualMachine::Private::tellFault(const Event &event, AmxError error)
+{
+    if (faultsTold.contains({event.name, cell(error)}))
+        return;
+    faultsTold.insert({event.name, cell(error)});
+    qCWarning(vornkitLog).noquote() << "The simulated program's" << event.name << "ended with" << describe(error);
+    tellWindow(VirtualMachine::tr("The simulated program's %1 stopped with %2. Later faults of this kind in this run "
+                                  "are not shown; look for the cause in that function.")
+                   .arg(event.name, describe(error)));
 }
 
 void VirtualMachine::Private::announceParameter(const QByteArray &name)
@@ -208,6 +244,18 @@ void VirtualMachine::dopplerDetection(int frequency, int second, double amplitud
 void VirtualMachine::rotarySwitchChanged(int position)
 {
     d->call(d->rotarySwitchChanged, {position & rotarySwitchMask});
+}
+
+void VirtualMachine::checkRunningCall()
+{
+    const qint64 startedAt = d->callStartedAt;
+    if (startedAt == notInACall || d->clock.elapsed() - startedAt < longestCallMilliseconds || d->slowCallTold)
+        return;
+    if (d->slowCallTold.exchange(true))
+        return;
+    tellWindow(tr("The simulated program's %1 has not returned within a second; it may be in an endless loop. Stop "
+                  "the simulation and look at the loops in that function.")
+                   .arg(d->runningEvent.load()));
 }
 
 QList<ParameterRecord> VirtualMachine::parameters() const

@@ -39,6 +39,9 @@ public:
     bool start(const QString &programPath);
     void dopplerDetection(int frequency, int second, double amplitude);
     void rotarySwitchChanged(int position);
+    /// Tells the window once a run when a call into the program has not returned within a second. Safe on any
+    /// thread; the program's own thread cannot ask, being busy with the call.
+    void checkRunningCall();
 
     QList<ParameterRecord> parameters() const;
     ParameterRecord::Type parameterType(const QByteArray &name) const;

@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto dopplerPollInterval = 50ms;
+/// Often enough that a call which has not returned within a second is told soon after.
+constexpr auto callWatchInterval = 200ms;
 
 } // namespace
 
@@ -27,6 +29,7 @@ struct VornSimulatorDevice::Private {
     // Null while the device is stopped.
     std::unique_ptr<QThread> thread;
     std::unique_ptr<QTimer> dopplerTimer;
+    std::unique_ptr<QTimer> callWatch;
     /// Deletes itself as its thread finishes.
     VornSimulatorWorker *worker = nullptr;
 };
@@ -99,6 +102,11 @@ void VornSimulatorDevice::start(const QVariantMap &settings)
     connect(d->dopplerTimer.get(), &QTimer::timeout, d->worker, &VornSimulatorWorker::onDopplerTimeout,
             Qt::DirectConnection);
     d->dopplerTimer->start(dopplerPollInterval);
+
+    d->callWatch = std::make_unique<QTimer>();
+    connect(d->callWatch.get(), &QTimer::timeout, d->worker, &VornSimulatorWorker::checkRunningCall,
+            Qt::DirectConnection);
+    d->callWatch->start(callWatchInterval);
 }
 
 void VornSimulatorDevice::stop()
@@ -107,6 +115,7 @@ void VornSimulatorDevice::stop()
         return;
     d->commsChannel->setVirtualMachine(nullptr);
     d->dopplerTimer.reset();
+    d->callWatch.reset();
 
     std::exchange(d->worker, nullptr)->breakOff();
     d->thread->quit();

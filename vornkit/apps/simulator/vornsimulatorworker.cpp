@@ -11,6 +11,8 @@ struct VornSimulatorWorker::Private {
     std::unique_ptr<VirtualMachine> virtualMachine;
     std::stop_source stop;
     std::atomic_bool pollWaiting = false;
+    /// The machine for other threads, once it exists.
+    std::atomic<VirtualMachine *> watchedMachine = nullptr;
 };
 
 VornSimulatorWorker::VornSimulatorWorker(const QString &programPath)
@@ -31,10 +33,17 @@ void VornSimulatorWorker::breakOff()
     d->stop.request_stop();
 }
 
+void VornSimulatorWorker::checkRunningCall()
+{
+    if (VirtualMachine *machine = d->watchedMachine)
+        machine->checkRunningCall();
+}
+
 void VornSimulatorWorker::startPawnVirtualMachine()
 {
     QMetaObject::invokeMethod(this, [this] {
         d->virtualMachine = std::make_unique<VirtualMachine>(d->stop.get_token());
+        d->watchedMachine = d->virtualMachine.get();
         d->virtualMachine->start(d->programPath);
         emit pawnVirtualMachineStarted();
     });

@@ -20,6 +20,8 @@ public:
     VirtualMachine *virtualMachine() const;
     /// Ends the program's running call and all later ones, so that the thread can finish. Safe on any thread.
     void breakOff();
+    /// See VirtualMachine::checkRunningCall(). Safe on any thread until the thread has ended.
+    void checkRunningCall();
 
 public slots:
     void startPawnVirtualMachine();

@@ -72,6 +72,9 @@ struct VornRemoteDevice::Private {
     /// The remote channel's object.
     QPointer<QObject> channel = nullptr;
     bool channelOpen = false;
+    /// What the channel said of its latest failure, and the reason while the radar cannot be reached.
+    QString lastFailure = {};
+    QString unreachableReason = {};
     ChannelRequest request = {};
     /// Made while a local radar's channel is awaited.
     QMetaObject::Connection localRadarWatch = {};
@@ -120,10 +123,41 @@ void VornRemoteDevice::setCommsChannel(ICommsChannel *channel)
     if (d->channel)
         d->channel->disconnect(this);
     d->channel = channel ? channel->object() : nullptr;
+    d->lastFailure.clear();
+    setUnreachableReason({});
     if (!channel)
         return;
     connect(d->channel, SIGNAL(opened()), this, SLOT(onCommsChannelOpened()));
     connect(d->channel, SIGNAL(closed()), this, SLOT(onCommsChannelClosed()));
+    connect(d->channel, SIGNAL(error(ICommsChannel::CommsError)), this,
+            SLOT(onCommsChannelError(ICommsChannel::CommsError)));
+    // Not every channel explains itself in words.
+    if (d->channel->metaObject()->indexOfSignal("failed(QString)") >= 0)
+        connect(d->channel, SIGNAL(failed(QString)), this, SLOT(onCommsChannelFailed(QString)));
+}
+
+QString VornRemoteDevice::unreachableReason() const
+{
+    return d->unreachableReason;
+}
+
+void VornRemoteDevice::setUnreachableReason(const QString &reason)
+{
+    if (std::exchange(d->unreachableReason, reason) != reason)
+        factory()->notifyDeviceUpdated(this);
+}
+
+void VornRemoteDevice::onCommsChannelFailed(const QString &explanation)
+{
+    d->lastFailure = explanation;
+}
+
+void VornRemoteDevice::onCommsChannelError(ICommsChannel::CommsError error)
+{
+    // A connection that was lost says nothing of whether the radar can be reached again.
+    if (error == ICommsChannel::ConnectFailed)
+        setUnreachableReason(d->lastFailure.isEmpty() ? tr("%1 could not be reached.").arg(d->name) : d->lastFailure);
+    d->lastFailure.clear();
 }
 
 bool VornRemoteDevice::requestCommsChannel(QObject *receiver, const char *member)
@@ -145,6 +179,7 @@ bool VornRemoteDevice::requestCommsChannel(QObject *receiver, const char *member
 void VornRemoteDevice::onCommsChannelOpened()
 {
     d->channelOpen = true;
+    setUnreachableReason({});
     d->request.deliver(commsChannel());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/host/iremoteaccess.h"
+#include "interfaces/icommschannel.h"
 #include "interfaces/iremotedevice.h"
 #include "vornkit/core/devices/deviceframe.h"
 
@@ -29,6 +30,7 @@ public:
     bool provision(bool *cancelled) override;
     QWidget *configurationWidget() override { return nullptr; }
     void setName(const QString &name) override;
+    QString unreachableReason() const override;
 
 public slots:
     bool canReleaseCommsChannel() const { return true; }
@@ -40,6 +42,8 @@ signals:
 private slots:
     void onCommsChannelOpened();
     void onCommsChannelClosed();
+    void onCommsChannelFailed(const QString &explanation);
+    void onCommsChannelError(ICommsChannel::CommsError error);
     void onLocalDeviceUnreachable();
     void onLocalDeviceOpened(ICommsChannel *channel);
     void onLocalCommsChannelDataAvailable();
@@ -52,6 +56,7 @@ private:
     /// Null to provision over the remote channel.
     bool startProvisioning(IDevice *localRadar);
     void requestLocalChannel(IDevice *radar);
+    void setUnreachableReason(const QString &reason);
 
     struct Private;
     std::unique_ptr<Private> d;
