@@ -448,6 +448,7 @@ void CalendarEditorDialog::handleInput(const QByteArray &data)
         readCalendarReply(reply->body);
         d->calendarKnown = true;
         d->showProblem({});
+        d->ui.okButton->setEnabled(d->unsaved);
     }
 }
 
