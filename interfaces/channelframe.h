@@ -183,7 +183,8 @@ private:
     void reportDropped()
     {
         if (m_dropped > 0)
-            qCDebug(channelLog) << "ChannelFrame::readAll" << m_name << "dropped" << m_dropped << "bytes that nobody read";
+            qCDebug(channelLog) << "ChannelFrame::readAll" << m_name << "dropped" << m_dropped
+                                << "bytes that nobody read";
         m_dropped = 0;
     }
 

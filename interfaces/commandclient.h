@@ -160,21 +160,27 @@ public:
         if (!holdsClaim())
             return std::nullopt;
         const qsizetype before = d->m_input.size();
-        if (d->m_options.reader == Reader::WholeDraining) {
-            for (QByteArray bytes; !d->isOverflowing() && !(bytes = channel()->readAll()).isEmpty();)
-                d->m_input += bytes;
-        } else {
-            for (char byte; !d->hasReply() && !d->isOverflowing() && channel()->getChar(&byte);)
-                d->m_input += byte;
-        }
+        bool arrived = false;
+        do {
+            if (d->m_options.reader == Reader::WholeDraining) {
+                for (QByteArray bytes; !d->isFull() && !(bytes = channel()->readAll()).isEmpty();)
+                    d->m_input += bytes;
+            } else {
+                for (char byte; !d->hasReply() && !d->isFull() && channel()->getChar(&byte);)
+                    d->m_input += byte;
+            }
+            arrived = arrived || d->m_input.size() != before;
+        } while (!d->hasReply() && d->dropWhatPrecedesTheReply());
         if (!d->hasReply()) {
             if (d->isOverflowing())
                 d->fail(Failure::Overflow);
-            else if (d->m_input.size() != before && d->m_stage == Stage::AwaitingReply)
+            else if (arrived && d->m_stage == Stage::AwaitingReply)
                 d->startDeadline();
             return std::nullopt;
         }
         d->m_deadline.stop();
+        d->m_statusSeen = false;
+        d->m_droppedBeforeReply = 0;
         if (d->m_stage == Stage::AwaitingReply)
             d->m_stage = Stage::HandlingReply;
         return fromStatusLine(std::exchange(d->m_input, {}));
@@ -210,6 +216,12 @@ public:
 private:
     enum class Stage { Idle, AwaitingReply, HandlingReply };
 
+    /// How much input without a status line is held before what precedes the reply is dropped.
+    static constexpr qsizetype junkCheckBytes = 64 * 1024;
+    static constexpr qsizetype statusLineOverlap = 64;
+    /// What an earlier exchange may still have on the way, such as the rest of a flood, before an answer is given up.
+    static constexpr qsizetype maxBytesBeforeReply = 4 * maxReplyBytes;
+
     /// Apart from the client, so that the deadline's timer finds it after the client has moved.
     struct State {
         State(QObject *holder, Options options)
@@ -229,17 +241,40 @@ private:
                 channel()->release();
         }
 
-        bool hasReply() const
+        bool hasReply() const { return m_input.endsWith(replyTerminator) && m_input.contains(m_options.replyContains); }
+        bool isOverflowing() const
         {
-            return m_input.endsWith(replyTerminator) && m_input.contains(m_options.replyContains);
+            return (m_statusSeen && m_input.size() > maxReplyBytes) || m_droppedBeforeReply > maxBytesBeforeReply;
         }
-        bool isOverflowing() const { return m_input.size() > maxReplyBytes; }
+        /// Time to look for the status line, or past the limit.
+        bool isFull() const { return m_input.size() > (m_statusSeen ? maxReplyBytes : junkCheckBytes); }
+
+        /// Bytes before the first status line are what an earlier exchange left, such as a flood, and are dropped as
+        /// they come, so that neither memory nor the search grows with them. True if there is room for more.
+        bool dropWhatPrecedesTheReply()
+        {
+            if (m_statusSeen || m_input.size() <= junkCheckBytes)
+                return false;
+            const int start = statusLineStart(m_input);
+            if (start < 0) {
+                // The start of a status line may have come already.
+                m_droppedBeforeReply += m_input.size() - statusLineOverlap;
+                m_input = m_input.right(statusLineOverlap);
+                return !isOverflowing();
+            }
+            m_droppedBeforeReply += start;
+            m_input.remove(0, start);
+            m_statusSeen = true;
+            return !isOverflowing();
+        }
 
         void startDeadline() { m_deadline.start(s_replyDeadline); }
 
         void abandon()
         {
             m_deadline.stop();
+            m_statusSeen = false;
+            m_droppedBeforeReply = 0;
             m_stage = Stage::Idle;
             m_input.clear();
             m_input.squeeze();
@@ -264,6 +299,9 @@ private:
         QPointer<QObject> m_channelObject;
         Stage m_stage = Stage::Idle;
         QByteArray m_input;
+        /// The input begins with a status line.
+        bool m_statusSeen = false;
+        qsizetype m_droppedBeforeReply = 0;
         QTimer m_deadline;
         FailureHandler m_onFailure;
     };

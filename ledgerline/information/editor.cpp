@@ -33,8 +33,7 @@ Editor::Editor(IDevice *device, QObject *parent)
         // The GPS module is asked once; the rest of the editor needs no answer.
         d->answered = true;
         showNotice(QMessageBox::Warning, tr("GPS Information"),
-                   CommandClient::failureText(failure, d->device->name()) + ' '
-                       + tr("Its GPS position was not read."));
+                   CommandClient::failureText(failure, d->device->name()) + ' ' + tr("Its GPS position was not read."));
     });
 }
 

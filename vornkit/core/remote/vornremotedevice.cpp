@@ -88,8 +88,7 @@ VornRemoteDevice::VornRemoteDevice(IDeviceFactory *factory, const QString &devic
     addProtocols(createRadarProtocols(this));
     d->local.onFailure([this](CommandClient::Failure failure) {
         showNotice(QMessageBox::Warning, tr("Provision Remote Access"),
-                   CommandClient::failureText(failure, d->localName) + ' '
-                       + tr("Failed to provision device"));
+                   CommandClient::failureText(failure, d->localName) + ' ' + tr("Failed to provision device"));
     });
 }
 

@@ -174,8 +174,9 @@ void DeviceConfiguration::onExchangeFailed(CommandClient::Failure failure)
     qCDebug(vornkitLog) << "DeviceConfiguration::onExchangeFailed" << int(failure);
     QString text = CommandClient::failureText(failure, d->device->name());
     if (const auto edit = std::exchange(d->sentEdit, std::nullopt)) {
-        text += ' ' + tr("The change of \"%1\" may not have been made; reopen Configuration to see what the radar holds.")
-                          .arg(d->tree.displayName(edit->name));
+        text += ' '
+                + tr("The change of \"%1\" may not have been made; reopen Configuration to see what the radar holds.")
+                      .arg(d->tree.displayName(edit->name));
         if (!d->isSuperseded(*edit))
             d->tree.revert(edit->name);
     } else {

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScopedValueRollback>
-#include <QVBoxLayout>
 #include <QTime>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -221,7 +221,8 @@ void SettingsTree::revert(const QString &name)
 
 QString SettingsTree::displayName(const QString &name) const
 {
-    const auto setting = std::ranges::find(d->settings, name, [](const Setting &setting) { return setting.entry.name; });
+    const auto setting =
+        std::ranges::find(d->settings, name, [](const Setting &setting) { return setting.entry.name; });
     return setting == d->settings.cend() || setting->entry.displayName.isEmpty() ? name : setting->entry.displayName;
 }
 

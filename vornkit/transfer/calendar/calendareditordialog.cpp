@@ -154,9 +154,9 @@ void CalendarEditorDialog::done(int result)
     if (d->unsaved && !d->closingForced) {
         const QPointer<CalendarEditorDialog> alive = this;
         d->asking = true;
-        const auto answer = QMessageBox::question(
-            this, tr("Calendar Editor"), tr("The changes have not been uploaded to the radar. Discard them?"),
-            QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+        const auto answer = QMessageBox::question(this, tr("Calendar Editor"),
+                                                  tr("The changes have not been uploaded to the radar. Discard them?"),
+                                                  QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
         if (!alive)
             return;
         d->asking = false;
@@ -435,11 +435,11 @@ void CalendarEditorDialog::handleInput(const QByteArray &data)
     d->client.release();
     if (!reply || reply->command != readCommand || !reply->succeeded()) {
         reportError(this, tr("The radar did not send its calendar."));
-        reportUnreadCalendar(!reply ? tr("%1 sent something that is no answer.").arg(d->device->name())
-                             : reply->command != readCommand
-                                 ? tr("%1 answered \"%2\" to the request for its calendar.")
-                                       .arg(d->device->name(), reply->command)
-                                 : tr("%1 refused to send it.").arg(d->device->name()));
+        reportUnreadCalendar(
+            !reply ? tr("%1 sent something that is no answer.").arg(d->device->name())
+            : reply->command != readCommand
+                ? tr("%1 answered \"%2\" to the request for its calendar.").arg(d->device->name(), reply->command)
+                : tr("%1 refused to send it.").arg(d->device->name()));
     }
     if (!reply)
         return;

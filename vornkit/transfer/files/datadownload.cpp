@@ -169,7 +169,8 @@ void DataDownload::onDeviceError(int)
 
 void DataDownload::onClaimChanged()
 {
-    if (d->stage != Stage::AwaitingReply || d->client.holdsClaim())
+    // A client that has given up on a silent radar has released the channel itself, and says so on its own.
+    if (d->stage != Stage::AwaitingReply || d->client.holdsClaim() || !d->client.isAwaitingReply())
         return;
     d->stage = Stage::Idle;
     TransferProblem::report(*d->device, TransferProblem::radarInUse());
@@ -191,10 +192,10 @@ void DataDownload::handleInput(const QByteArray &input)
         d->stage = Stage::Idle;
         d->client.release();
         const QString word = reply ? reply->command : QString();
-        reportNoDownload(word.isEmpty() ? tr("%1 sent something that is no answer to the request for its logs.")
-                                              .arg(d->device->name())
-                                        : tr("%1 answered \"%2\" to the request for its logs.")
-                                              .arg(d->device->name(), word));
+        reportNoDownload(
+            word.isEmpty()
+                ? tr("%1 sent something that is no answer to the request for its logs.").arg(d->device->name())
+                : tr("%1 answered \"%2\" to the request for its logs.").arg(d->device->name(), word));
         return;
     }
     const bool consents = reply->succeeded();
