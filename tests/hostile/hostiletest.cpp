@@ -124,12 +124,19 @@ struct Configuration {
     QString problem() const
     {
         const auto *label = tree()->findChild<QLabel *>("problem");
-        return label->isVisibleTo(tree()) ? label->text() : QString();
+        return label && label->isVisibleTo(tree()) ? label->text() : QString();
     }
     bool isLoaded() const { return tree()->findChild<QTreeWidget *>()->topLevelItemCount() > 0; }
 
     DeviceConfiguration *protocol;
 };
+
+/// What the calendar editor says below its buttons; empty while it says nothing.
+QString problemOf(const CalendarEditorDialog &dialog)
+{
+    const auto *label = dialog.findChild<QLabel *>("problemLabel");
+    return label && label->isVisibleTo(&dialog) ? label->text() : QString();
+}
 
 } // namespace
 
@@ -268,12 +275,12 @@ void HostileTest::unreadCalendarIsNeverReplaced()
     const MessageBoxes boxes(QMessageBox::Discard);
     CalendarEditorDialog dialog(bench.device(), nullptr);
     dialog.show();
-    auto *problem = dialog.findChild<QLabel *>("problemLabel");
-    QTRY_VERIFY_WITH_TIMEOUT(problem->isVisible(), 20000);
-    QCOMPARE(problem->text(), "The radar's calendar could not be read, so no change can be uploaded: an upload "
-                              "replaces the whole calendar. "
-                                  + bench.device()->name()
-                                  + " did not answer. Close the editor and open it again, or import a calendar file.");
+    QTRY_VERIFY_WITH_TIMEOUT(!problemOf(dialog).isEmpty(), 20000);
+    QCOMPARE(problemOf(dialog),
+             "The radar's calendar could not be read, so no change can be uploaded: an upload "
+             "replaces the whole calendar. "
+                 + bench.device()->name()
+                 + " did not answer. Close the editor and open it again, or import a calendar file.");
     QVERIFY(bench.isFree());
 
     QTest::mouseClick(dialog.findChild<QAbstractButton *>("addNewButton"), Qt::LeftButton);
@@ -399,7 +406,7 @@ void HostileTest::silentRadarIsGivenUp()
     } else if (command == "GETCAL") {
         CalendarEditorDialog dialog(bench.device(), nullptr);
         dialog.show();
-        QTRY_VERIFY(dialog.findChild<QLabel *>("problemLabel")->text().contains(silent));
+        QTRY_VERIFY(problemOf(dialog).contains(silent));
     } else {
         ledgerline::Editor information(bench.device());
         QVERIFY(information.openDevice());
