@@ -81,10 +81,11 @@ struct Bench {
     ICommsChannel *channel() const { return device()->commsChannel(); }
     bool isFree() const { return channel()->isClaimedBy(nullptr); }
 
-    /// Asks the radar for its information as a tool of its own would, and gives the answer's status line.
-    QString askInformation()
+    /// Asks the radar for its information as a tool of its own would, and gives the answer's status line. Opens the
+    /// channel first unless a tool has, since opening it again would hand it to that tool anew.
+    QString askInformation(bool openedByTool = false)
     {
-        if (!m_open) {
+        if (!m_open && !openedByTool) {
             QSignalSpy opened(channel()->object(), SIGNAL(opened()));
             channel()->open();
             m_open = !opened.isEmpty() || opened.wait(20000);
@@ -207,7 +208,7 @@ void HostileTest::replyWithoutEndFailsAndFreesTheRadar()
     QVERIFY(bench.isFree());
 
     QTRY_COMPARE_WITH_TIMEOUT(bench.bench().floodSent, overflowBytes, floodMs);
-    QCOMPARE(bench.askInformation(), "200 INFO OK");
+    QCOMPARE(bench.askInformation(true), "200 INFO OK");
 }
 
 void HostileTest::unreadFloodIsDropped_data()
