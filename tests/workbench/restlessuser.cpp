@@ -300,7 +300,8 @@ void RestlessUser::agree(QDialog *dialog)
     if (auto *radars = dialog->inherits("QInputDialog") ? dialog->findChild<QComboBox *>() : nullptr)
         radars->setCurrentIndex(m_random.bounded(radars->count()));
     clickFirstOf(dialog, {"Select All"});
-    if (!clickFirstOf(dialog, {"Yes", "OK", "Upload Changes"}))
+    // The calendar editor asks before it drops edits that were not uploaded.
+    if (!clickFirstOf(dialog, {"Yes", "OK", "Upload Changes", "Discard"}))
         dialog->close();
 }
 
