@@ -143,7 +143,11 @@ void RestlessUser::step()
                   [this, dialog] { dialog ? useDialog(dialog) : useWindow(); }}});
     } else if (dialog) {
         qCDebug(stepLog) << "left with" << dialog << dialog->windowTitle();
-        m_mood == Mood::Agreeable ? agree(dialog) : void(dialog->close());
+        // Closing the question whether to drop the calendar's edits would keep the editor open.
+        if (m_mood == Mood::Agreeable)
+            agree(dialog);
+        else if (!clickFirstOf(dialog, {"Discard"}))
+            dialog->close();
     }
 }
 
