@@ -5,17 +5,30 @@
 #include "platform/plexium/applicationservices.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
 
 #include <utility>
 
+/// The debug lines of every channel, off unless asked for with QT_LOGGING_RULES="atelion.channel.debug=true".
+inline const QLoggingCategory &channelLog()
+{
+    static const QLoggingCategory category("atelion.channel", QtWarningMsg);
+    return category;
+}
+
 /// What all comms channels have in common: the claim protocol, the row in the host's connection list and the bytes
 /// that wait to be taken. A subclass adds the transport and declares the interface's signals.
+/// The connection list shows the owner's activity: a refused claim leaves it as it was.
 /// Lives on the GUI thread; readAll() and getChar() are safe on any.
 class ChannelFrame : public QObject, public ICommsChannel
 {
 public:
+    /// The most bytes that wait to be taken. Any holder takes its reply as it comes, so more means that nobody reads,
+    /// and what arrives beyond it is dropped.
+    static constexpr qsizetype maxWaitingBytes = 4 * 1024 * 1024;
+
     ~ChannelFrame() override { removeConnectionEntry(); }
 
     QObject *object() override { return this; }
@@ -27,6 +40,7 @@ public:
     QByteArray readAll() override
     {
         const QMutexLocker lock(&m_inputMutex);
+        reportDropped();
         return std::exchange(m_input, {}).mid(std::exchange(m_taken, 0));
     }
 
@@ -41,12 +55,10 @@ public:
 
     bool claim(const QString &activity, QObject *claimant) override
     {
-        if (m_activityShown == ActivityShown::WhenAsked)
-            showStatus(activity, busy);
         if (!handOver(claimant))
             return false;
         // A listener may have finished its exchange, and released, while it was told of the change.
-        if (m_activityShown == ActivityShown::WhenGranted && isClaimedBy(claimant))
+        if (isClaimedBy(claimant))
             showStatus(activity, busy);
         return true;
     }
@@ -66,9 +78,6 @@ public:
     void setName(const QString &name) { m_name = name; }
 
 protected:
-    /// When a claim's activity text appears in the connection list.
-    enum class ActivityShown { WhenAsked, WhenGranted };
-
     struct Progress {
         int value;
         int minimum;
@@ -78,20 +87,24 @@ protected:
     static constexpr Progress linkUp{0, 0, 100};
     static constexpr Progress released{-1, 0, 100};
 
-    ChannelFrame(const QString &name, QObject *parent, ActivityShown activityShown = ActivityShown::WhenAsked)
+    ChannelFrame(const QString &name, QObject *parent)
         : QObject(parent)
         , m_name(name)
-        , m_activityShown(activityShown)
     {
         qRegisterMetaType<ICommsChannel::CommsError>("ICommsChannel::CommsError");
     }
 
-    /// Appends the bytes to those that wait, and announces them.
+    /// Appends the bytes to those that wait, and announces them. Past maxWaitingBytes they are dropped.
     void receive(const QByteArray &bytes)
     {
         {
             const QMutexLocker lock(&m_inputMutex);
-            m_input.remove(0, std::exchange(m_taken, 0)).append(bytes);
+            m_input.remove(0, std::exchange(m_taken, 0));
+            const qsizetype room = qMax<qsizetype>(maxWaitingBytes - m_input.size(), 0);
+            m_input.append(bytes.constData(), int(qMin<qsizetype>(room, bytes.size())));
+            if (bytes.size() > room && m_dropped == 0)
+                qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
+            m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
         }
         emit onDataAvailable();
     }
@@ -166,8 +179,16 @@ private:
         m_ownerWatch = connect(owner, &QObject::destroyed, this, announce, Qt::QueuedConnection);
     }
 
+    /// Under the input's lock.
+    void reportDropped()
+    {
+        if (m_dropped > 0)
+            qCDebug(channelLog) << "ChannelFrame::readAll" << m_name << "dropped" << m_dropped
+                                << "bytes that nobody read";
+        m_dropped = 0;
+    }
+
     QString m_name;
-    const ActivityShown m_activityShown;
     QPointer<QObject> m_owner;
     QMetaObject::Connection m_ownerWatch;
     IConnectionEntry *m_entry = nullptr;
@@ -177,4 +198,6 @@ private:
     QByteArray m_input;
     /// How many bytes at the front of m_input getChar() has handed out.
     int m_taken = 0;
+    /// Since the last readAll().
+    qsizetype m_dropped = 0;
 };

@@ -22,12 +22,18 @@ struct Reply {
     bool succeeded() const { return code >= 200 && code < 300; }
 };
 
+/// Where the first status line begins, or -1.
+inline int statusLineStart(const QByteArray &bytes)
+{
+    static const QRegularExpression statusLine(R"(\d{3} [A-Z]+\s)");
+    return QString::fromLatin1(bytes.constData(), bytes.size()).indexOf(statusLine);
+}
+
 /// Leaves out what comes before the status line: a live view that has just been ended still has lines on the way, and
 /// a cancelled transfer has frames, which bring no line end. Input without a status line stays as it is.
 inline QByteArray fromStatusLine(const QByteArray &bytes)
 {
-    static const QRegularExpression statusLine(R"(\d{3} [A-Z]+\s)");
-    return bytes.mid(qMax(QString::fromLatin1(bytes.constData(), bytes.size()).indexOf(statusLine), 0));
+    return bytes.mid(qMax(statusLineStart(bytes), 0));
 }
 
 /// Empty when the status line has fewer than two words.

@@ -6,6 +6,13 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+namespace {
+
+/// What the socket holds before it stops reading, so that a radar that floods the link is slowed by TCP itself.
+constexpr qint64 socketBufferBytes = 256 * 1024;
+
+} // namespace
+
 struct TcpChannel::Private {
     IDevice *device = nullptr;
     TcpAddress address;
@@ -56,6 +63,7 @@ void TcpChannel::open()
 
     d->socket = new QTcpSocket(this);
     d->socket->setProxy(QNetworkProxy::NoProxy);
+    d->socket->setReadBufferSize(socketBufferBytes);
     // Queued, because listeners wait for more bytes in event loops of their own, and a socket is silent for as long as
     // one of its signals is being handled. What a closed socket has left in the queue is dropped.
     const auto listen = [this](auto signal, void (TcpChannel::*slot)()) {

@@ -4,6 +4,7 @@
 #include "interfaces/commandclient.h"
 #include "interfaces/host/ieditormanager.h"
 #include "interfaces/idevice.h"
+#include "interfaces/notice.h"
 #include "platform/plexium/applicationservices.h"
 #include "position.h"
 
@@ -27,7 +28,14 @@ struct Editor::Private {
 Editor::Editor(IDevice *device, QObject *parent)
     : QObject(parent)
     , d(new Private{device, new EditorWidget(device), CommandClient(this, {.replyContains = gpsCommand})})
-{}
+{
+    d->client.onFailure([this](CommandClient::Failure failure) {
+        // The GPS module is asked once; the rest of the editor needs no answer.
+        d->answered = true;
+        showNotice(QMessageBox::Warning, tr("GPS Information"),
+                   CommandClient::failureText(failure, d->device->name()) + ' ' + tr("Its GPS position was not read."));
+    });
+}
 
 Editor::~Editor()
 {

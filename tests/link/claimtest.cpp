@@ -95,8 +95,10 @@ void ClaimTest::ownerIsAskedBeforeATakeover()
     QVERIFY(wire.claim("Writing", &polite));
     QCOMPARE(connections.shown, "Writing 0/0/0");
     QVERIFY(wire.claim("Erasing", &stubborn));
-    QCOMPARE(connections.shown, "Idle -1/0/100");
+    // The list shows what the new owner does, and a refused claimant's activity never.
+    QCOMPARE(connections.shown, "Erasing 0/0/0");
     QVERIFY(!wire.claim("Reading", &polite));
+    QCOMPARE(connections.shown, "Erasing 0/0/0");
     QVERIFY(wire.isClaimedBy(&stubborn));
     QCOMPARE(wire.changes, (QStringList{"->polite", "polite>-", "polite>stubborn"}));
 

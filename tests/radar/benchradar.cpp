@@ -11,6 +11,7 @@ namespace {
 
 /// The file transfer's cancel byte, which also wipes a half-typed command.
 constexpr char cancelByte = 0x03;
+constexpr int floodPieceSize = 64 * 1024;
 
 } // namespace
 
@@ -22,6 +23,9 @@ struct BenchRadar::Private {
     QByteArray output;
     bool outputHeld = false;
     QTimer *outputTimer = nullptr;
+    bool silenced = false;
+    QByteArray floodPiece;
+    QTimer *floodTimer = nullptr;
 };
 
 BenchRadar::BenchRadar(QObject *parent)
@@ -31,6 +35,8 @@ BenchRadar::BenchRadar(QObject *parent)
     d->outputTimer = new QTimer(this);
     d->outputTimer->setSingleShot(true);
     connect(d->outputTimer, &QTimer::timeout, this, &BenchRadar::sendNextPiece);
+    d->floodTimer = new QTimer(this);
+    connect(d->floodTimer, &QTimer::timeout, this, &BenchRadar::pumpFlood);
     module<BenchSettings>();
 }
 
@@ -104,6 +110,9 @@ void BenchRadar::resetLink()
     d->input.clear();
     d->output.clear();
     d->reader = nullptr;
+    d->silenced = false;
+    d->floodTimer->stop();
+    floodSent = 0;
     emit linkReset();
 }
 
@@ -133,14 +142,46 @@ void BenchRadar::dispatch(const QString &line)
     commands.append(line);
     QStringList words = line.split(' ');
     const QString word = words.takeFirst();
-    if (faults.ignored.contains(word))
+    d->silenced = d->silenced || (!faults.silentAfter.isEmpty() && word == faults.silentAfter);
+    if (faults.ignored.contains(word) || d->silenced)
         return;
-    if (faults.refused.contains(word))
+    if (faults.misnamed.contains(word)) {
+        const QString other = faults.misnamed.value(word);
+        other.isEmpty() ? send("what\r\n.\r\n") : reply(QString("200 %1 OK").arg(other));
+    } else if (faults.endless.contains(word)) {
+        send(QString("200 %1 OK\r\n").arg(word).toLatin1());
+        flood("INT Endless 1 0 9 0\r\n");
+    } else if (faults.unended.contains(word)) {
+        send(QString("200 %1 OK\r\n").arg(word).toLatin1());
+        flood("x");
+    } else if (faults.refused.contains(word)) {
         reply(QString("400 %1 FAILED").arg(word));
-    else if (const Handler handler = d->handlers.value(word))
+    } else if (const Handler handler = d->handlers.value(word)) {
         handler({line, word, words});
-    else
+    } else {
         reply(QString("600 %1 Command Unknown").arg(line));
+    }
+    if (faults.floodedAfter.contains(word))
+        flood("x");
+}
+
+void BenchRadar::flood(const QByteArray &pattern)
+{
+    d->floodPiece = pattern.repeated(floodPieceSize / pattern.size());
+    d->floodTimer->start(0);
+}
+
+void BenchRadar::pumpFlood()
+{
+    // Behind the answers, and never faster than the link takes it.
+    if (!d->output.isEmpty() || backlog() > 4 * floodPieceSize)
+        return;
+    const QByteArray piece = d->floodPiece.left(int(qMin<qint64>(d->floodPiece.size(), faults.floodBytes - floodSent)));
+    floodSent += piece.size();
+    if (!piece.isEmpty())
+        emit sent(piece);
+    if (floodSent >= faults.floodBytes)
+        d->floodTimer->stop();
 }
 
 void BenchRadar::scheduleOutput()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -40,6 +41,22 @@ public:
         QSet<QString> ignored;
         /// The link is lost, once, when this many more bytes have left. -1 for never.
         int loseLinkAfter = -1;
+
+        // Hostile radars. What they send beyond an answer stops by itself after floodBytes, or when the link ends.
+
+        /// Command words answered with their status line and then body lines that never end in the full-stop line.
+        QSet<QString> endless;
+        /// Command words answered with their status line and then bytes without a line end.
+        QSet<QString> unended;
+        /// Command words that are answered, and then followed by bytes without a line end that nobody asked for. On
+        /// LIVEVIEW they are a live view that never ends its line.
+        QSet<QString> floodedAfter;
+        /// Command words answered with "200 OTHER OK" in place of their own answer; an empty word sends an answer
+        /// without a status line.
+        QHash<QString, QString> misnamed;
+        /// From this command word on, the radar answers nothing, until the link ends.
+        QString silentAfter;
+        qint64 floodBytes = 64 * 1024 * 1024;
     };
 
     using Handler = std::function<void(const Command &command)>;
@@ -83,6 +100,10 @@ public:
     Faults faults;
     /// Every command line received, oldest first.
     QStringList commands;
+    /// What the hostile faults have sent since the link began, beyond the answers.
+    qint64 floodSent = 0;
+    /// Set by whatever carries the link: the bytes it still has to deliver. A flood waits while they are many.
+    std::function<qint64()> backlog = [] { return qint64(0); };
     /// The lines of commands that begin with the word.
     QStringList commandsOf(const QString &word) const;
 
@@ -99,6 +120,9 @@ private:
     void dispatch(const QString &line);
     void scheduleOutput();
     void sendNextPiece();
+    /// Sends pieces of the pattern once the answers are out, until floodBytes.
+    void flood(const QByteArray &pattern);
+    void pumpFlood();
 
     struct Private;
     std::unique_ptr<Private> d;

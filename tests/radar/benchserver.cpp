@@ -13,6 +13,7 @@ BenchServer::BenchServer(BenchRadar &radar)
     setProxy(QNetworkProxy::NoProxy);
     connect(this, &QTcpServer::newConnection, this, &BenchServer::onNewConnection);
     connect(&radar, &BenchRadar::linkLost, this, &BenchServer::hangUp);
+    radar.backlog = [this] { return m_socket ? m_socket->bytesToWrite() : 0; };
     connect(&radar, &BenchRadar::sent, this, [this](const QByteArray &bytes) {
         if (m_socket)
             m_socket->write(bytes);
@@ -21,6 +22,7 @@ BenchServer::BenchServer(BenchRadar &radar)
 
 BenchServer::~BenchServer()
 {
+    m_radar.backlog = [] { return qint64(0); };
     hangUp();
 }
 

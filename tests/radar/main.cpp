@@ -12,6 +12,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -49,6 +51,29 @@ void quitOnSignals(QCoreApplication &application)
     QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
 }
 
+/// Sets one hostile fault from its text, such as "endless:SETTINGS" or "misnamed:GETLOGS=INFO". False if unknown.
+bool addFault(BenchRadar::Faults &faults, const QString &text)
+{
+    const QString kind = text.section(':', 0, 0);
+    const QString command = text.section(':', 1).section('=', 0, 0).toUpper();
+    const QHash<QString, QSet<QString> *> sets{{"endless", &faults.endless},
+                                               {"unended", &faults.unended},
+                                               {"flood-after", &faults.floodedAfter},
+                                               {"ignore", &faults.ignored},
+                                               {"refuse", &faults.refused}};
+    if (command.isEmpty())
+        return false;
+    if (sets.contains(kind))
+        sets[kind]->insert(command);
+    else if (kind == "silent-after")
+        faults.silentAfter = command;
+    else if (kind == "misnamed")
+        faults.misnamed[command] = text.section('=', 1).toUpper();
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,6 +85,12 @@ int main(int argc, char **argv)
     parser.setApplicationDescription("A made-up Vorn radar on 127.0.0.1. Add it under Tools, Remote Radars.");
     parser.addHelpOption();
     parser.addOption({"port", "The TCP port, 4680 by default. 0 picks a free one.", "number", "4680"});
+    parser.addOption({"fault",
+                      "Misbehaves on a command: endless:WORD (an answer that never ends), unended:WORD (a line "
+                      "without end), flood-after:WORD (bytes nobody asked for; on LIVEVIEW a live view without line "
+                      "ends), silent-after:WORD, misnamed:WORD=OTHER (OTHER may be empty), ignore:WORD, refuse:WORD. "
+                      "May be given more than once.",
+                      "kind:word"});
     parser.process(application);
     bool isPort = false;
     const quint16 port = parser.value("port").toUShort(&isPort);
@@ -68,6 +99,10 @@ int main(int argc, char **argv)
 
     BenchRadar radar;
     equip(radar);
+    for (const QString &fault : parser.values("fault")) {
+        if (!addFault(radar.faults, fault))
+            parser.showHelp(EXIT_FAILURE);
+    }
     BenchServer server(radar);
     if (!server.listen(QHostAddress::LocalHost, port)) {
         QTextStream(stderr) << "Cannot listen on port " << port << ": " << server.errorString() << Qt::endl;

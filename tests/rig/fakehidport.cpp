@@ -72,6 +72,12 @@ void FakeHidPort::sendReport(const QByteArray &report)
     m_state->reportQueued.wakeAll();
 }
 
+qint64 FakeHidPort::backlog() const
+{
+    const QMutexLocker lock(&mutex);
+    return qint64(m_state->reports.size()) * maximumPayload;
+}
+
 void FakeHidPort::failWrites(int count)
 {
     const QMutexLocker lock(&mutex);

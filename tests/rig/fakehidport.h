@@ -20,6 +20,9 @@ public:
     /// Queues one input report exactly as given.
     void sendReport(const QByteArray &report);
 
+    /// The bytes of the input reports that are queued and not yet read.
+    qint64 backlog() const;
+
     /// Makes that many of the coming writes fail.
     void failWrites(int count);
     void setReadsFailing(bool failing);

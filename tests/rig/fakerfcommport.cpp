@@ -8,12 +8,20 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <QMutex>
+#include <QSet>
+
 #include <atomic>
 #include <cerrno>
 
 namespace {
 
 std::atomic<int> attempts = 0;
+std::atomic<int> reports = 0;
+
+/// The handles of the program's RFCOMM sockets.
+QMutex handlesMutex;
+QSet<int> rfcommHandles;
 
 QString socketPath(const QString &address, int channel)
 {
@@ -43,6 +51,16 @@ int FakeRfcommPort::connectAttempts()
     return attempts;
 }
 
+int FakeRfcommPort::connectsReported()
+{
+    return reports;
+}
+
+qint64 FakeRfcommPort::backlog() const
+{
+    return m_socket ? m_socket->bytesToWrite() : 0;
+}
+
 bool FakeRfcommPort::isConnected() const
 {
     return m_socket && m_socket->state() == QLocalSocket::ConnectedState;
@@ -66,11 +84,27 @@ extern "C" {
 
 int __real_socket(int domain, int type, int protocol);
 int __real_connect(int handle, const sockaddr *address, socklen_t size);
+int __real_getsockopt(int handle, int level, int name, void *value, socklen_t *size);
 
 int __wrap_socket(int domain, int type, int protocol)
 {
     const bool isRfcomm = domain == AF_BLUETOOTH && protocol == BTPROTO_RFCOMM;
-    return isRfcomm ? __real_socket(AF_UNIX, type, 0) : __real_socket(domain, type, protocol);
+    const int handle = isRfcomm ? __real_socket(AF_UNIX, type, 0) : __real_socket(domain, type, protocol);
+    const QMutexLocker lock(&handlesMutex);
+    if (isRfcomm)
+        rfcommHandles.insert(handle);
+    else
+        rfcommHandles.remove(handle);
+    return handle;
+}
+
+int __wrap_getsockopt(int handle, int level, int name, void *value, socklen_t *size)
+{
+    const int result = __real_getsockopt(handle, level, name, value, size);
+    const QMutexLocker lock(&handlesMutex);
+    if (level == SOL_SOCKET && name == SO_ERROR && rfcommHandles.contains(handle))
+        ++reports;
+    return result;
 }
 
 int __wrap_connect(int handle, const sockaddr *address, socklen_t size)

@@ -16,6 +16,13 @@ public:
 
     /// How many RFCOMM connections the program has tried to make, to any address.
     static int connectAttempts();
+    /// How many times the program has asked whether an RFCOMM connection has come up, to any address. Once it has,
+    /// the news of that connection is on its way to the program's GUI thread, however late that thread looks: a test
+    /// that waits for this without running its event loop has a connect that comes late.
+    static int connectsReported();
+
+    /// The bytes that are sent and not yet delivered.
+    qint64 backlog() const;
 
     bool isConnected() const;
     void send(const QByteArray &bytes);

@@ -28,6 +28,7 @@ std::unique_ptr<Port> wire(BenchRadar &radar, const QString &address)
     const auto receive = [&radar](const QByteArray &bytes) { radar.receive(bytes); };
     QObject::connect(port.get(), &Port::received, port.get(), receive, Qt::QueuedConnection);
     QObject::connect(&radar, &BenchRadar::sent, port.get(), &Port::send);
+    radar.backlog = [port = port.get()] { return port->backlog(); };
     return port;
 }
 
@@ -96,6 +97,7 @@ void RadarRig::unplug()
     if (!isPluggedIn())
         return;
     d->port = nullptr;
+    radar.backlog = [] { return qint64(0); };
     radar.resetLink();
     if (!d->factory)
         return;
@@ -107,6 +109,7 @@ void RadarRig::unplug()
 
 void RadarRig::makeUnreachable()
 {
+    radar.backlog = [] { return qint64(0); };
     d->port = std::make_unique<QObject>();
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -133,7 +134,7 @@ private slots:
     void lookingAtCellsOffersNoUpload();
     void rowsAreAddedMovedAndDeleted();
     void refusedUploadIsReported();
-    void uploadOvertakesAnUnansweredRead();
+    void noUploadBeforeTheCalendarIsRead();
     void lostUploadIsReported();
     void unconfirmedUploadIsReportedOnClosing();
     void unreachableRadarIsReported_data();
@@ -157,6 +158,8 @@ void CalendarEditorTest::editsGoFromTheRadarAndBack()
     workbench.start<Vornkit>();
     CalendarRadar radar;
     radar.rig.radar.faults.fragmentSize = 5;
+    // The row added last is not uploaded.
+    const MessageBoxes discard(QMessageBox::Discard);
 
     const DialogUser<CalendarEditorDialog> engineer([&radar](QDialog *dialog) {
         const auto closer = qScopeGuard([dialog] { User{dialog}.click("cancelButton"); });
@@ -210,10 +213,11 @@ void CalendarEditorTest::readsTheRadarsReply_data()
     const QStringList named{"Default", "School", "Unknown ID (4)"};
     const QStringList unnamed{"Default", "Unknown ID (1)", "Unknown ID (4)"};
 
-    QTest::newRow("names first") << QStringList{ok, "#CALNAMEV1\t1\tSchool", file} << 1 << named << named;
-    QTest::newRow("names last") << QStringList{ok, file, "#CALNAMEV1\t1\tZone"} << 1 << unnamed
+    // The bad entry is kept as a row of its own.
+    QTest::newRow("names first") << QStringList{ok, "#CALNAMEV1\t1\tSchool", file} << 2 << named << named;
+    QTest::newRow("names last") << QStringList{ok, file, "#CALNAMEV1\t1\tZone"} << 2 << unnamed
                                 << unnamed + QStringList{"Zone"};
-    QTest::newRow("bad names") << QStringList{ok, "#CALNAMEV1\t1", "#CALNAMEV1\t1\tA\tB", "", file} << 1 << unnamed
+    QTest::newRow("bad names") << QStringList{ok, "#CALNAMEV1\t1", "#CALNAMEV1\t1\tA\tB", "", file} << 2 << unnamed
                                << unnamed;
     QTest::newRow("bad file line") << QStringList{ok, file + '\t'} << 0 << alone << alone;
     QTest::newRow("unknown command") << QStringList{"600 GETCAL Command Unknown"} << 0 << alone << alone;
@@ -339,19 +343,22 @@ void CalendarEditorTest::refusedUploadIsReported()
     QCOMPARE(user.rows(), 4);
 }
 
-void CalendarEditorTest::uploadOvertakesAnUnansweredRead()
+void CalendarEditorTest::noUploadBeforeTheCalendarIsRead()
 {
     const MessageBoxes boxes;
     OpenDialog user;
     user.rig.radar.setOutputHeld(true);
-    user.stored.refusesUploads = true;
+    QTRY_COMPARE(user.rig.radar.commands, QStringList{"GETCAL"});
     user.click("addNewButton");
+    // An upload now would replace the radar's entries, which the table does not hold yet.
+    QVERIFY(!user.canUpload());
     user.click("okButton");
-    QTRY_COMPARE(user.rig.radar.commands, (QStringList{"GETCAL", "SETCAL"}));
 
     user.rig.radar.setOutputHeld(false);
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QCOMPARE(user.rows(), 1);
+    QTRY_COMPARE(user.rows(), 4);
+    QVERIFY(user.canUpload());
+    QCOMPARE(user.rig.radar.commands, QStringList{"GETCAL"});
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 void CalendarEditorTest::lostUploadIsReported()
@@ -368,7 +375,7 @@ void CalendarEditorTest::lostUploadIsReported()
 
 void CalendarEditorTest::unconfirmedUploadIsReportedOnClosing()
 {
-    const MessageBoxes boxes;
+    const MessageBoxes boxes(QMessageBox::Discard);
     OpenDialog user;
     user.rig.radar.faults.ignored = {"SETCAL"};
     QTRY_COMPARE(user.rows(), 3);
@@ -376,7 +383,8 @@ void CalendarEditorTest::unconfirmedUploadIsReportedOnClosing()
     user.click("okButton");
     user.click("cancelButton");
 
-    QTRY_COMPARE(boxes.texts, QStringList{"The editor was closed before the radar had confirmed the calendar."});
+    QTRY_COMPARE(boxes.texts, (QStringList{"The changes have not been uploaded to the radar. Discard them?",
+                                           "The editor was closed before the radar had confirmed the calendar."}));
 }
 
 void CalendarEditorTest::unreachableRadarIsReported_data()
@@ -400,7 +408,7 @@ void CalendarEditorTest::unreachableRadarIsReported()
 
 void CalendarEditorTest::leavesAnotherToolsChannelAlone()
 {
-    const MessageBoxes boxes;
+    const MessageBoxes boxes(QMessageBox::Discard);
     CalendarRadar radar;
     ICommsChannel *channel = radar.rig.openChannel();
     channel->claim("Busy", this);
@@ -410,10 +418,10 @@ void CalendarEditorTest::leavesAnotherToolsChannelAlone()
     const QString reason = "Another tool, such as the Signal Viewer, is using the radar.";
     QTRY_COMPARE(boxes.texts.value(0), "The radar's calendar was not read. " + reason);
     user.click("addNewButton");
-    user.click("okButton");
-    QTRY_COMPARE(boxes.texts.value(1), "The calendar was not uploaded. " + reason);
-    QVERIFY(user.canUpload());
-    user.click("cancelButton");
+    // Over a calendar that was never read, an upload would replace entries that the table does not show.
+    QVERIFY(!user.canUpload());
+    QVERIFY(dialog.findChild<QLabel *>("problemLabel")->text().startsWith("The radar's calendar could not be read"));
+    dialog.done(QDialog::Rejected);
     QVERIFY(channel->isClaimedBy(this));
 
     channel->write("LAST\r\n");

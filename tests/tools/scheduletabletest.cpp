@@ -85,8 +85,9 @@ void ScheduleTableTest::textIsReadAndWrittenBack_data()
 {
     QTest::addColumn<QByteArray>("fields");
     QTest::addColumn<QByteArray>("written");
+    // A line that cannot be shown whole is still the radar's entry, and goes back as it came.
     const auto row = [](const char *name, const QByteArray &fields, const QByteArray &written = {}) {
-        QTest::newRow(name) << fields << written;
+        QTest::newRow(name) << fields << (written.isEmpty() ? fields : written);
     };
     row("open parts", "*/5/* * * * MTWTF-- 0", "*/5/* */*/* * * MTWTF-- 0");
     row("padding", "01/02/2024 3/4/5 7:5 23:59 ------- 12", "1/2/2024 3/4/5 07:05 23:59 ------- 12");
@@ -120,7 +121,9 @@ void ScheduleTableTest::entryHoldsWhatTheLineSays()
 {
     const auto [entries, scheduleIds] = CalendarText::read("#CALV1\t5/*/2024\t*\t07:05\t*\tM-----S\t3\n"
                                                            "#CALV1\tbad\t*\t*\t*\tMTWTFSS\t8\n");
-    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(!entries[0].isKept());
+    QCOMPARE(entries[1].keptLine, "#CALV1\tbad\t*\t*\t*\tMTWTFSS\t8");
     QCOMPARE(entries[0].startDate, (CalendarDate{5, 0, 2024}));
     QCOMPARE(entries[0].endDate, CalendarDate());
     QCOMPARE(entries[0].startTime, (CalendarTime{QTime(7, 5), false}));

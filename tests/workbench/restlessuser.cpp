@@ -143,7 +143,11 @@ void RestlessUser::step()
                   [this, dialog] { dialog ? useDialog(dialog) : useWindow(); }}});
     } else if (dialog) {
         qCDebug(stepLog) << "left with" << dialog << dialog->windowTitle();
-        m_mood == Mood::Agreeable ? agree(dialog) : void(dialog->close());
+        // Closing the question whether to drop the calendar's edits would keep the editor open.
+        if (m_mood == Mood::Agreeable)
+            agree(dialog);
+        else if (!clickFirstOf(dialog, {"Discard"}))
+            dialog->close();
     }
 }
 
@@ -300,7 +304,8 @@ void RestlessUser::agree(QDialog *dialog)
     if (auto *radars = dialog->inherits("QInputDialog") ? dialog->findChild<QComboBox *>() : nullptr)
         radars->setCurrentIndex(m_random.bounded(radars->count()));
     clickFirstOf(dialog, {"Select All"});
-    if (!clickFirstOf(dialog, {"Yes", "OK", "Upload Changes"}))
+    // The calendar editor asks before it drops edits that were not uploaded.
+    if (!clickFirstOf(dialog, {"Yes", "OK", "Upload Changes", "Discard"}))
         dialog->close();
 }
 

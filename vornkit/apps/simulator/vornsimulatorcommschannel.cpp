@@ -186,7 +186,7 @@ bool VornSimulatorCommsChannel::Private::setParameter(const QByteArray &name, co
 }
 
 VornSimulatorCommsChannel::VornSimulatorCommsChannel(const QString &name, QObject *parent)
-    : VornCommsChannel(name, parent, ActivityShown::WhenGranted)
+    : VornCommsChannel(name, parent)
     , d(std::make_unique<Private>())
 {}
 

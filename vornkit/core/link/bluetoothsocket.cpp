@@ -19,6 +19,8 @@ namespace {
 constexpr int connectAttempts = 5;
 constexpr int rfcommChannel = 1;
 constexpr int readSize = 4096;
+/// A radar that sends faster than this is read also leaves the thread time for the rest.
+constexpr qsizetype mostReadAtOnce = 256 * 1024;
 constexpr int noHandle = -1;
 
 bool wouldBlock(int code)
@@ -36,6 +38,7 @@ struct BluetoothSocket::Private {
     State state = State::Idle;
     sockaddr_rc peer{AF_BLUETOOTH, {}, rfcommChannel};
     int attemptsLeft = 0;
+    quint64 attempt = 0;
     int handle = noHandle;
     QSocketNotifier *readable = nullptr;
     QSocketNotifier *writable = nullptr;
@@ -43,6 +46,7 @@ struct BluetoothSocket::Private {
 
     QMutex inputMutex;
     QByteArray input;
+    qsizetype dropped = 0;
 
     void closeHandle()
     {
@@ -83,16 +87,19 @@ BluetoothSocket::~BluetoothSocket()
 QByteArray BluetoothSocket::readAll()
 {
     const QMutexLocker lock(&d->inputMutex);
+    if (d->dropped > 0)
+        qCDebug(vornkitLog) << "BluetoothSocket::readAll: dropped" << std::exchange(d->dropped, 0) << "bytes";
     return std::exchange(d->input, {});
 }
 
-void BluetoothSocket::connect(const QString &address)
+void BluetoothSocket::connect(const QString &address, quint64 attempt)
 {
-    QMetaObject::invokeMethod(this, [this, address] {
+    QMetaObject::invokeMethod(this, [this, address, attempt] {
         if (d->state != Private::State::Idle)
             return;
+        d->attempt = attempt;
         if (str2ba(address.toLatin1(), &d->peer.rc_bdaddr) < 0) {
-            emit error(ConnectError, EINVAL);
+            emit error(ConnectError, EINVAL, attempt);
             return;
         }
         d->state = Private::State::Connecting;
@@ -116,6 +123,9 @@ void BluetoothSocket::close()
 {
     QMetaObject::invokeMethod(this, [this] {
         d->becomeIdle();
+        // Nothing of this link may pass for the next one's.
+        const QMutexLocker lock(&d->inputMutex);
+        d->input.clear();
         qCDebug(vornkitLog) << "socket closed";
     });
 }
@@ -141,13 +151,13 @@ void BluetoothSocket::finishAttempt(int code)
         d->writable->setEnabled(!d->output.isEmpty());
         d->readable = new QSocketNotifier(d->handle, QSocketNotifier::Read, this);
         QObject::connect(d->readable, &QSocketNotifier::activated, this, &BluetoothSocket::onNotifierActivated);
-        emit connected();
+        emit connected(d->attempt);
     } else if (--d->attemptsLeft > 0) {
         d->closeHandle();
         attemptConnection();
     } else {
         d->becomeIdle();
-        emit error(ConnectError, code);
+        emit error(ConnectError, code, d->attempt);
     }
 }
 
@@ -156,14 +166,19 @@ void BluetoothSocket::onNotifierActivated()
     QByteArray received;
     char buffer[readSize];
     ssize_t count = 0;
-    while ((count = ::recv(d->handle, buffer, sizeof buffer, 0)) > 0)
+    while (received.size() < mostReadAtOnce && (count = ::recv(d->handle, buffer, sizeof buffer, 0)) > 0)
         received.append(buffer, int(count));
-    const int code = count == 0 ? 0 : errno;
+    // Stopped for the limit, it is called again at once, since the socket is still readable.
+    const int code = count == 0 ? 0 : count > 0 ? EAGAIN : errno;
 
     // A radar's last words come before the news that it has gone.
     if (!received.isEmpty()) {
         const QMutexLocker lock(&d->inputMutex);
-        d->input += received;
+        const qsizetype room = qMax<qsizetype>(maxWaitingBytes - d->input.size(), 0);
+        d->input.append(received.constData(), int(qMin<qsizetype>(room, received.size())));
+        if (received.size() > room && d->dropped == 0)
+            qCDebug(vornkitLog) << "BluetoothSocket: nobody reads, so bytes are dropped";
+        d->dropped += qMax<qsizetype>(received.size() - room, 0);
         emit readyRead();
     }
     if (!wouldBlock(code))
@@ -196,6 +211,6 @@ void BluetoothSocket::flush()
 void BluetoothSocket::loseConnection(int code)
 {
     d->becomeIdle();
-    emit error(TransferError, code);
-    emit disconnected();
+    emit error(TransferError, code, d->attempt);
+    emit disconnected(d->attempt);
 }

@@ -23,20 +23,23 @@ void VornBluetoothCommsChannel::open()
     if (addConnectionEntry())
         showConnecting();
     m_linkWanted = true;
-    m_socket.connect(m_address);
+    m_socket.connect(m_address, m_attempt);
 }
 
 void VornBluetoothCommsChannel::close()
 {
     removeConnectionEntry();
     m_linkWanted = false;
+    ++m_attempt;
     m_socket.close();
     emit closed();
 }
 
-void VornBluetoothCommsChannel::onConnected()
+void VornBluetoothCommsChannel::onConnected(quint64 attempt)
 {
-    if (!m_linkWanted)
+    // A link of an attempt that was given up is closed by the socket, which has the new attempt's close() and
+    // connect() still to do.
+    if (!m_linkWanted || attempt != m_attempt)
         return;
     // An earlier link may have left the radar in the middle of a file transfer.
     m_socket.send(Parcelo::cancelSequence);
@@ -44,15 +47,17 @@ void VornBluetoothCommsChannel::onConnected()
     emit opened();
 }
 
-void VornBluetoothCommsChannel::onDisconnected()
+void VornBluetoothCommsChannel::onDisconnected(quint64)
 {
     // The error before this has closed the channel, which may have been asked for anew since.
     if (!m_linkWanted)
         emit closed();
 }
 
-void VornBluetoothCommsChannel::onError(BluetoothSocket::BluetoothSocketError kind, int)
+void VornBluetoothCommsChannel::onError(BluetoothSocket::BluetoothSocketError kind, int, quint64 attempt)
 {
+    if (attempt != m_attempt)
+        return;
     emit error(kind == BluetoothSocket::ConnectError ? ConnectFailed : ConnectionLost);
     close();
 }

@@ -18,9 +18,9 @@ public:
     void close() override;
 
 private slots:
-    void onConnected();
-    void onDisconnected();
-    void onError(BluetoothSocket::BluetoothSocketError kind, int code);
+    void onConnected(quint64 attempt);
+    void onDisconnected(quint64 attempt);
+    void onError(BluetoothSocket::BluetoothSocketError kind, int code, quint64 attempt);
     void onReadyRead();
 
 private:
@@ -28,4 +28,6 @@ private:
     BluetoothSocket m_socket;
     /// From open() to close(). The socket's news may be older than a close().
     bool m_linkWanted = false;
+    /// Counts the close() calls. News from before the latest is of a link that was given up.
+    quint64 m_attempt = 0;
 };

@@ -157,6 +157,7 @@ PropertiesEditor::PropertiesEditor(IDevice *device)
 
     d->page->addWidget(d->form);
     d->page->setEnabled(false);
+    d->client.onFailure([this](CommandClient::Failure failure) { onExchangeFailed(int(failure)); });
 }
 
 PropertiesEditor::~PropertiesEditor()
@@ -279,6 +280,17 @@ void PropertiesEditor::onClaimChanged(QObject *, QObject *current)
     // The queries resume where they stopped. Not at once: the channel may be on its way from one owner to the next.
     if (!current && d->isRetrieving())
         QTimer::singleShot(0, this, &PropertiesEditor::retrieveInfo);
+}
+
+void PropertiesEditor::onExchangeFailed(int failure)
+{
+    const QString problem = CommandClient::failureText(CommandClient::Failure(failure), d->device->name());
+    if (!d->isRetrieving())
+        return giveUpChange(problem + ' ' + tr("The change may not have been made."));
+    // What has been read stays on show, and the radar is free for the other tools.
+    enter(State::Ready);
+    showNotice(QMessageBox::Warning, tr("Properties"),
+               problem + ' ' + tr("Close Properties and open it again to read the rest."));
 }
 
 void PropertiesEditor::onSetApplication(const QString &application)

@@ -70,6 +70,7 @@ private:
     void handleQueryReply(const Reply &reply);
     void handleChangeReply(const Reply &reply);
     void giveUpChange(const QString &explanation);
+    void onExchangeFailed(int failure);
     void uploadImage(const QString &path);
 
     struct Private;

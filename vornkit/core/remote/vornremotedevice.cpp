@@ -78,6 +78,8 @@ struct VornRemoteDevice::Private {
     ChannelRequest request = {};
     /// Made while a local radar's channel is awaited.
     QMetaObject::Connection localRadarWatch = {};
+    /// Of the local radar that is being provisioned.
+    QString localName = {};
 
     IRemoteCommsChannel *provisioner() const { return qobject_cast<IRemoteCommsChannel *>(channel); }
 };
@@ -87,6 +89,10 @@ VornRemoteDevice::VornRemoteDevice(IDeviceFactory *factory, const QString &devic
     , d(new Private{deviceId, tr("%1 (Remote)", "Product name").arg("Vorn Tiro"), {this, {.oneCommandAtATime = true}}})
 {
     addProtocols(createRadarProtocols(this));
+    d->local.onFailure([this](CommandClient::Failure failure) {
+        showNotice(QMessageBox::Warning, tr("Provision Remote Access"),
+                   CommandClient::failureText(failure, d->localName) + ' ' + tr("Failed to provision device"));
+    });
 }
 
 VornRemoteDevice::~VornRemoteDevice() = default;
@@ -243,6 +249,7 @@ bool VornRemoteDevice::startProvisioning(IDevice *localRadar)
 void VornRemoteDevice::requestLocalChannel(IDevice *radar)
 {
     disconnect(d->localRadarWatch);
+    d->localName = radar->name();
     d->localRadarWatch = connect(radar->object(), SIGNAL(deviceClosed()), this, SLOT(onLocalDeviceUnreachable()));
     if (!radar->requestCommsChannel(this, SLOT(onLocalDeviceOpened(ICommsChannel *))) || !channelMayOpenLater(*radar))
         onLocalDeviceUnreachable();

@@ -46,6 +46,8 @@ struct DeviceConfiguration::Private {
     CommandClient client;
     SettingsTree tree;
     bool awaitingChannel = false;
+    /// Between activate() and deactivate(): while its editor is not shown, no other tool need wait for it.
+    bool active = false;
     bool loaded = false;
     /// The latest unsent edit of each setting, oldest first.
     QList<SettingEdit> waitingEdits;
@@ -58,6 +60,7 @@ DeviceConfiguration::DeviceConfiguration(IDevice *device, QObject *parent)
     , d(std::make_unique<Private>(this, device))
 {
     d->tree.setEnabled(false);
+    d->client.onFailure([this](CommandClient::Failure failure) { onExchangeFailed(failure); });
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
     connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError(int)));
     connect(&d->tree, &SettingsTree::edited, this, [this](const SettingEdit &edit) {
@@ -73,13 +76,27 @@ QWidget *DeviceConfiguration::widget()
     return &d->tree;
 }
 
+void DeviceConfiguration::activate()
+{
+    d->active = true;
+}
+
+void DeviceConfiguration::deactivate()
+{
+    d->active = false;
+}
+
 void DeviceConfiguration::open()
 {
     d->loaded = false;
     d->unclearReplies = 0;
     d->client.abandon();
-    d->requeueSentEdit();
+    // An edit that the radar never confirmed is not sent again unasked: the settings are read anew instead.
+    d->sentEdit.reset();
+    d->waitingEdits.clear();
+    d->client.release();
     d->tree.clear();
+    d->tree.showProblem({});
     d->awaitingChannel = true;
     const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     if (requested && d->awaitingChannel && !channelMayOpenLater(*d->device)) {
@@ -91,7 +108,7 @@ void DeviceConfiguration::open()
 
 bool DeviceConfiguration::canReleaseCommsChannel() const
 {
-    return !d->client.channel() || d->loaded;
+    return !d->client.channel() || d->loaded || !d->active;
 }
 
 void DeviceConfiguration::onDeviceOpened(ICommsChannel *channel)
@@ -152,6 +169,23 @@ void DeviceConfiguration::onCommsChannelMessage(QObject *, QString name, QVarian
     sendNextCommand();
 }
 
+void DeviceConfiguration::onExchangeFailed(CommandClient::Failure failure)
+{
+    qCDebug(vornkitLog) << "DeviceConfiguration::onExchangeFailed" << int(failure);
+    QString text = CommandClient::failureText(failure, d->device->name());
+    if (const auto edit = std::exchange(d->sentEdit, std::nullopt)) {
+        text += ' '
+                + tr("The change of \"%1\" may not have been made; reopen Configuration to see what the radar holds.")
+                      .arg(d->tree.displayName(edit->name));
+        if (!d->isSuperseded(*edit))
+            d->tree.revert(edit->name);
+    } else {
+        text += ' ' + tr("Reopen Configuration to try again.");
+    }
+    d->tree.showProblem(text);
+    d->waitingEdits.clear();
+}
+
 void DeviceConfiguration::resumeIfChannelIsFree()
 {
     if (d->client.channel() && d->client.channel()->isClaimedBy(nullptr))
@@ -196,8 +230,13 @@ void DeviceConfiguration::handleInput(const QByteArray &bytes)
         d->loaded = true;
     } else if (reply->succeeded()) {
         d->tree.confirm(*edit);
-    } else if (!d->isSuperseded(*edit)) {
-        d->tree.revert(edit->name);
+        d->tree.showProblem({});
+    } else {
+        // The radar's status line is its own; the sentence for the user is ours.
+        d->tree.showProblem(tr("%1 did not take the new value of \"%2\", so the setting keeps its value.")
+                                .arg(d->device->name(), d->tree.displayName(edit->name)));
+        if (!d->isSuperseded(*edit))
+            d->tree.revert(edit->name);
     }
     d->unclearReplies = understood ? 0 : d->unclearReplies + 1;
     d->client.finishCommand();

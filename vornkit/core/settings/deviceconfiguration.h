@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interfaces/commandclient.h"
 #include "interfaces/ideviceconfigurationprotocol.h"
 
 #include <QVariantMap>
@@ -21,8 +22,8 @@ public:
     ~DeviceConfiguration() override;
 
     QObject *object() override { return this; }
-    void activate() override {}
-    void deactivate() override {}
+    void activate() override;
+    void deactivate() override;
     QWidget *widget() override;
     void open() override;
     bool restoreState(const QByteArray &) override { return false; }
@@ -44,6 +45,7 @@ private slots:
     void onCommsChannelMessage(QObject *sender, QString name, QVariantMap arguments);
 
 private:
+    void onExchangeFailed(CommandClient::Failure failure);
     void resumeIfChannelIsFree();
     void sendNextCommand();
     bool sendCommand(const QString &activity, const QString &command);

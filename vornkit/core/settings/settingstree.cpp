@@ -5,8 +5,10 @@
 #include "suffixeddouble.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QTime>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -71,6 +73,8 @@ struct SettingsTree::Private {
     void addSetting(const SettingLine &line);
     void showGroups();
 
+    /// First, so that it goes last, after the widgets that it holds.
+    QWidget page;
     const QString secondsSuffix = QCoreApplication::translate("DeviceConfiguration", " second(s)");
     QtVariantPropertyManager variantManager;
     QtVariantEditorFactory variantFactory;
@@ -81,6 +85,7 @@ struct SettingsTree::Private {
     QtGroupPropertyManager groupManager;
     /// After the managers, whose properties it refers to.
     QtTreePropertyBrowser browser;
+    QLabel problem;
 
     SettingsMap map;
     QList<Setting> settings;
@@ -150,7 +155,16 @@ SettingsTree::SettingsTree()
     : d(std::make_unique<Private>())
 {
     d->browser.setStyleSheet("QTreeWidget{border:none}");
-    addWidget(&d->browser);
+    auto *layout = new QVBoxLayout(&d->page);
+    layout->setContentsMargins({});
+    layout->addWidget(&d->browser);
+    d->problem.setObjectName("problem");
+    d->problem.setWordWrap(true);
+    d->problem.setTextFormat(Qt::PlainText);
+    d->problem.setMargin(6);
+    d->problem.hide();
+    layout->addWidget(&d->problem);
+    addWidget(&d->page);
 
     const std::pair<QtAbstractPropertyManager *, QtAbstractEditorFactory *> editable[] = {
         {&d->variantManager, &d->variantFactory},
@@ -203,6 +217,19 @@ void SettingsTree::revert(const QString &name)
         if (setting.entry.name == name)
             setting.property->manager->setValue(setting.property, setting.radarValue);
     }
+}
+
+QString SettingsTree::displayName(const QString &name) const
+{
+    const auto setting =
+        std::ranges::find(d->settings, name, [](const Setting &setting) { return setting.entry.name; });
+    return setting == d->settings.cend() || setting->entry.displayName.isEmpty() ? name : setting->entry.displayName;
+}
+
+void SettingsTree::showProblem(const QString &text)
+{
+    d->problem.setText(text);
+    d->problem.setVisible(!text.isEmpty());
 }
 
 void SettingsTree::onPropertyChanged(QtProperty *property)

@@ -33,6 +33,10 @@ public:
     void confirm(const SettingEdit &edit);
     /// Goes back to the last value that the radar is known to have, without announcing an edit.
     void revert(const QString &name);
+    /// The display name of a setting, or its name when the tree does not show it.
+    QString displayName(const QString &name) const;
+    /// A sentence below the tree, such as why an edit did not reach the radar. Empty hides it.
+    void showProblem(const QString &text);
 
 signals:
     void edited(const SettingEdit &edit);

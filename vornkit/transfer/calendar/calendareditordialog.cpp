@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -42,6 +43,28 @@ void reportError(QWidget *window, const QString &text)
         0, context, [window, text] { QMessageBox::warning(window, CalendarEditorDialog::tr("Calendar Error"), text); });
 }
 
+/// Tells the user that a radar could not be reached, for a dialog that closed before its link could fail.
+class UnreachableWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UnreachableWatch(IDevice *device)
+        : QObject(device->object())
+    {
+        connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(tell()));
+        connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(deleteLater()));
+        connect(device->commsChannel()->object(), SIGNAL(opened()), this, SLOT(deleteLater()));
+    }
+
+private slots:
+    void tell()
+    {
+        reportError(nullptr, CalendarEditorDialog::tr("The connection to the radar could not be opened."));
+        deleteLater();
+    }
+};
+
 QString whyNotClaimed(const CommandClient &client)
 {
     return client.channel() ? CalendarEditorDialog::tr("Another tool, such as the Signal Viewer, is using the radar.")
@@ -57,6 +80,12 @@ struct CalendarEditorDialog::Private {
         , pendingFileName(fileName)
     {}
 
+    void showProblem(const QString &text)
+    {
+        ui.problemLabel->setText(text);
+        ui.problemLabel->setVisible(!text.isEmpty());
+    }
+
     /// -1 when there is none. On gaining the focus the table makes its first row current without showing it, and
     /// that is no row to delete.
     int currentRow() const
@@ -71,6 +100,15 @@ struct CalendarEditorDialog::Private {
     QVariantMap scheduleNames;
     QString pendingFileName;
     int unansweredUploads = 0;
+    IDevice *device = nullptr;
+    /// The table holds a calendar that the radar sent or a file gave: only over one of those may it be uploaded,
+    /// since an upload replaces the radar's whole calendar.
+    bool calendarKnown = false;
+    /// The table has changes that the radar has not confirmed.
+    bool unsaved = false;
+    /// The radar has gone, and the dialog closes without asking.
+    bool closingForced = false;
+    bool asking = false;
 };
 
 CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, const QString &fileName)
@@ -78,7 +116,9 @@ CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, con
     , d(std::make_unique<Private>(this, fileName))
 {
     d->ui.setupUi(this);
+    d->device = device;
     setUpTable();
+    d->client.onFailure([this](CommandClient::Failure failure) { onExchangeFailed(int(failure)); });
 
     for (const auto &[text, dayMask] : {std::pair("Weekdays", weekdaysMask), std::pair("Weekend", weekendMask)}) {
         auto *action = new QAction(text, this);
@@ -96,6 +136,9 @@ CalendarEditorDialog::CalendarEditorDialog(IDevice *device, QWidget *parent, con
 
 CalendarEditorDialog::~CalendarEditorDialog()
 {
+    // However quickly the user has closed the dialog, a link that fails after it is still told of.
+    if (!d->client.channel() && !d->closingForced && channelMayOpenLater(*d->device))
+        new UnreachableWatch(d->device);
     d->client.release();
 }
 
@@ -106,6 +149,23 @@ void CalendarEditorDialog::run(IDevice *device, const QString &fileName)
 
 void CalendarEditorDialog::done(int result)
 {
+    if (d->asking)
+        return;
+    if (d->unsaved && !d->closingForced) {
+        const QPointer<CalendarEditorDialog> alive = this;
+        d->asking = true;
+        const auto answer = QMessageBox::question(this, tr("Calendar Editor"),
+                                                  tr("The changes have not been uploaded to the radar. Discard them?"),
+                                                  QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (!alive)
+            return;
+        d->asking = false;
+        // The radar may have gone meanwhile, and closed the dialog.
+        if (answer != QMessageBox::Discard && !d->closingForced)
+            return;
+        if (!isVisible())
+            return;
+    }
     if (std::exchange(d->unansweredUploads, 0) > 0)
         reportError(parentWidget(), tr("The editor was closed before the radar had confirmed the calendar."));
     d->client.release();
@@ -137,6 +197,8 @@ void CalendarEditorDialog::setUpTable()
 
 void CalendarEditorDialog::openCellEditor(const QModelIndex &cell)
 {
+    if (d->model->isKept(cell.row()))
+        return;
     QTableView *table = d->ui.tableView;
     // An editor that was opened by key outlasts its picker, and would show none again.
     if (qobject_cast<PickerEditorWidget *>(table->indexWidget(cell)))
@@ -151,6 +213,8 @@ void CalendarEditorDialog::openCellEditor(const QModelIndex &cell)
 
 void CalendarEditorDialog::openRowEditors(int row)
 {
+    if (d->model->isKept(row))
+        return;
     d->ui.tableView->openPersistentEditor(d->model->index(row, CalendarModel::Weekdays));
     d->ui.tableView->openPersistentEditor(d->model->index(row, CalendarModel::Schedule));
 }
@@ -166,7 +230,29 @@ void CalendarEditorDialog::updateRowButtons()
 
 void CalendarEditorDialog::offerUpload()
 {
-    d->ui.okButton->setEnabled(true);
+    d->unsaved = true;
+    d->ui.okButton->setEnabled(d->calendarKnown);
+}
+
+void CalendarEditorDialog::reportUnreadCalendar(const QString &reason)
+{
+    if (d->calendarKnown)
+        return;
+    d->ui.okButton->setEnabled(false);
+    d->showProblem(tr("The radar's calendar could not be read, so no change can be uploaded: an upload replaces the "
+                      "whole calendar. %1 Close the editor and open it again, or import a calendar file.")
+                       .arg(reason));
+}
+
+void CalendarEditorDialog::onExchangeFailed(int failure)
+{
+    const QString problem = CommandClient::failureText(CommandClient::Failure(failure), d->device->name());
+    if (std::exchange(d->unansweredUploads, 0) > 0) {
+        offerUpload();
+        reportError(this, problem + ' ' + tr("The calendar may not have been uploaded."));
+    } else {
+        reportUnreadCalendar(problem);
+    }
 }
 
 void CalendarEditorDialog::nameUnknownSchedule(int id)
@@ -270,6 +356,8 @@ void CalendarEditorDialog::loadFile(const QString &fileName)
         return;
     }
     processCalendarFile(text);
+    d->calendarKnown = true;
+    d->showProblem({});
     offerUpload();
 }
 
@@ -302,6 +390,7 @@ void CalendarEditorDialog::onDeviceOpened(ICommsChannel *commsChannel)
         d->client.release();
     } else if (d->client.send(activity, readCommand) != CommandClient::SendResult::Sent) {
         reportError(this, tr("The radar's calendar was not read. %1").arg(whyNotClaimed(d->client)));
+        reportUnreadCalendar(whyNotClaimed(d->client));
     }
 }
 
@@ -324,6 +413,8 @@ void CalendarEditorDialog::on_okButton_clicked()
     channel->write(QByteArray(writeCommand) + "\r\n");
     channel->write(base64);
     channel->write("\r");
+    if (d->unansweredUploads > 0)
+        d->client.expectReply();
 }
 
 void CalendarEditorDialog::onDataAvailable()
@@ -342,17 +433,35 @@ void CalendarEditorDialog::handleInput(const QByteArray &data)
     }
 
     d->client.release();
-    if (!reply || reply->command != readCommand || !reply->succeeded())
+    if (!reply || reply->command != readCommand || !reply->succeeded()) {
         reportError(this, tr("The radar did not send its calendar."));
+        reportUnreadCalendar(
+            !reply ? tr("%1 sent something that is no answer.").arg(d->device->name())
+            : reply->command != readCommand
+                ? tr("%1 answered \"%2\" to the request for its calendar.").arg(d->device->name(), reply->command)
+                : tr("%1 refused to send it.").arg(d->device->name()));
+    }
     if (!reply)
         return;
     d->scheduleNames = {{"Default", defaultScheduleId}};
-    if (reply->command == readCommand)
+    if (reply->command == readCommand && reply->succeeded()) {
         readCalendarReply(reply->body);
+        d->calendarKnown = true;
+        d->showProblem({});
+        d->ui.okButton->setEnabled(d->unsaved);
+    }
 }
 
 void CalendarEditorDialog::readCalendarReply(const QStringList &lines)
 {
+    // Rows that the user added while the radar was still answering come after the radar's.
+    const QList<CalendarEntry> added = d->model->entries();
+    const auto keepAdded = qScopeGuard([this, added] {
+        for (const CalendarEntry &entry : added) {
+            d->model->appendEntry(entry, d->scheduleNames);
+            openRowEditors(d->model->rowCount() - 1);
+        }
+    });
     for (const QString &line : lines) {
         const QStringList fields = line.split('\t');
         if (fields[0] == "#CALFILE" && fields.size() == 2)
@@ -373,11 +482,14 @@ void CalendarEditorDialog::handleUploadReply(const std::optional<Reply> &reply)
     if (!reply || !reply->succeeded()) {
         offerUpload();
         reportError(this, tr("The radar did not accept the calendar."));
+    } else if (d->unansweredUploads == 0) {
+        d->unsaved = false;
     }
 }
 
 void CalendarEditorDialog::onDeviceClosed()
 {
+    d->closingForced = true;
     if (std::exchange(d->unansweredUploads, 0) > 0)
         reportError(parentWidget(), tr("The connection was lost before the radar had confirmed the calendar."));
     d->client.release();
@@ -390,3 +502,5 @@ void CalendarEditorDialog::onDeviceError()
     if (!d->client.channel())
         reportError(parentWidget(), tr("The connection to the radar could not be opened."));
 }
+
+#include "calendareditordialog.moc"

@@ -64,6 +64,9 @@ private:
     void moveCurrentRow(int offset);
     void updateRowButtons();
     void offerUpload();
+    /// Keeps "Upload Changes" off, and says why, unless a calendar has been read or imported.
+    void reportUnreadCalendar(const QString &reason);
+    void onExchangeFailed(int failure);
     void nameUnknownSchedule(int id);
 
     QByteArray calendarText() const;

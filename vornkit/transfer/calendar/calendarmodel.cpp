@@ -2,6 +2,8 @@
 
 #include "schedulecell.h"
 
+#include <QFont>
+
 using namespace ScheduleCell;
 
 namespace {
@@ -34,6 +36,26 @@ CalendarModel::CalendarModel(QObject *parent)
 
 void CalendarModel::appendEntry(const CalendarEntry &entry, const QVariantMap &scheduleNames)
 {
+    if (entry.isKept()) {
+        // Shown as the radar spelt it, and not to be edited: it goes back to the radar as it came.
+        const QStringList fields = entry.keptLine.split('\t').mid(1);
+        QList<QStandardItem *> cells;
+        for (int column = StartDate; column <= Schedule; ++column) {
+            auto *cell = createCell({{KeptFieldRole, fields.value(column)}});
+            cell->setData(fields.value(column), Qt::DisplayRole);
+            cell->setData(tr("The editor cannot show this entry whole. It is kept, and goes back to the radar as it "
+                             "came."),
+                          Qt::ToolTipRole);
+            QFont font;
+            font.setItalic(true);
+            cell->setData(font, Qt::FontRole);
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            cells.append(cell);
+        }
+        cells.first()->setData(entry.keptLine, KeptLineRole);
+        appendRow(cells);
+        return;
+    }
     appendRow({
         createDateCell(entry.startDate),
         createDateCell(entry.endDate),
@@ -48,6 +70,10 @@ QList<CalendarEntry> CalendarModel::entries() const
 {
     QList<CalendarEntry> entries;
     for (int row = 0; row < rowCount(); ++row) {
+        if (const QString kept = index(row, StartDate).data(KeptLineRole).toString(); !kept.isEmpty()) {
+            entries.append(CalendarEntry::kept(kept));
+            continue;
+        }
         entries.append({
             .startDate = ScheduleCell::date(index(row, StartDate)),
             .endDate = ScheduleCell::date(index(row, EndDate)),
@@ -58,4 +84,9 @@ QList<CalendarEntry> CalendarModel::entries() const
         });
     }
     return entries;
+}
+
+bool CalendarModel::isKept(int row) const
+{
+    return index(row, StartDate).data(KeptLineRole).isValid();
 }

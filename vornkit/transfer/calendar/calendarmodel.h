@@ -15,7 +15,9 @@ public:
 
     explicit CalendarModel(QObject *parent = nullptr);
 
-    /// The row goes on offering these schedule names, whatever names are learnt later. Emits no itemChanged().
+    /// The row goes on offering these schedule names, whatever names are learnt later. Emits no itemChanged(). A kept
+    /// entry shows its fields as text, marked, and cannot be edited.
     void appendEntry(const CalendarEntry &entry, const QVariantMap &scheduleNames);
     QList<CalendarEntry> entries() const;
+    bool isKept(int row) const;
 };

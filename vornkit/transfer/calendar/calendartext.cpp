@@ -113,11 +113,11 @@ Content read(const QByteArray &text)
         if (fields[Tag] != entryTag)
             continue;
         qCDebug(vornkitLog) << "CalendarText::read" << line;
-        if (fields.size() != FieldCount)
-            continue;
-        content.scheduleIds.insert(fields[ScheduleId].toInt());
-        if (const auto entry = readEntry(fields))
-            content.entries.append(*entry);
+        if (fields.size() == FieldCount)
+            content.scheduleIds.insert(fields[ScheduleId].toInt());
+        const auto entry = fields.size() == FieldCount ? readEntry(fields) : std::nullopt;
+        // An entry that cannot be shown whole is still the radar's, and goes back to it unchanged.
+        content.entries.append(entry.value_or(CalendarEntry::kept(line)));
     }
     return content;
 }
@@ -126,6 +126,10 @@ QByteArray write(const QList<CalendarEntry> &entries)
 {
     QString text;
     for (const CalendarEntry &entry : entries) {
+        if (entry.isKept()) {
+            text += entry.keptLine + "\r\n";
+            continue;
+        }
         const QStringList fields{entryTag,
                                  dateField(entry.startDate),
                                  dateField(entry.endDate),

@@ -25,13 +25,25 @@ struct CalendarTime {
 
 /// Says when one of a radar's schedules is active.
 struct CalendarEntry {
-    CalendarDate startDate;
-    CalendarDate endDate;
-    CalendarTime startTime;
-    CalendarTime endTime;
+    CalendarDate startDate = {};
+    CalendarDate endDate = {};
+    CalendarTime startTime = {};
+    CalendarTime endTime = {};
     /// Bit 0 is Monday, bit 6 is Sunday.
     int weekdays = 0;
     int scheduleId = 0;
+    /// The radar's own line, for an entry whose fields cannot all be read, such as a time of 24:00. It is written
+    /// back as it came, and the fields above are not used.
+    QString keptLine = {};
+
+    bool isKept() const { return !keptLine.isEmpty(); }
+
+    static CalendarEntry kept(const QString &line)
+    {
+        CalendarEntry entry;
+        entry.keptLine = line;
+        return entry;
+    }
 };
 
 /// The text in which a radar, and a ".MorvaneCalendar" file, hold a calendar: a "#CALV1" line for each entry.
@@ -43,7 +55,7 @@ struct Content {
     QSet<int> scheduleIds;
 };
 
-/// Passes over the lines that are malformed.
+/// Keeps an entry line whose fields it cannot read as its text, and passes over other lines.
 Content read(const QByteArray &text);
 QByteArray write(const QList<CalendarEntry> &entries);
 

@@ -23,6 +23,9 @@ enum Role {
     ChosenIdRole = Qt::UserRole + 2,
 
     FlagRole = Qt::UserRole + 1,
+    /// In every cell of an entry that is kept as the radar's line: the field's text. In the first cell also the line.
+    KeptFieldRole = Qt::UserRole + 9,
+    KeptLineRole = Qt::UserRole + 10,
 };
 
 CalendarDate date(const QModelIndex &cell);

@@ -18,6 +18,9 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(CommandExchange)
 };
 
+/// Far more than any answer to a command of this kind.
+constexpr qsizetype maxAnswer = 64 * 1024;
+
 QString sendAndListen(ICommsChannel *channel, const QString &command)
 {
     CommsChannelSerialPort port(channel);
@@ -30,7 +33,8 @@ QString sendAndListen(ICommsChannel *channel, const QString &command)
     while (!deadline.hasExpired()) {
         char byte = 0;
         quint32 received = 0;
-        if (!port.read(&byte, 1, &received, quint16(deadline.remainingTime())))
+        // A radar that floods the link is heard out, and what goes beyond an answer's size is dropped.
+        if (!port.read(&byte, 1, &received, quint16(deadline.remainingTime())) && answer.size() < maxAnswer)
             answer.append(QLatin1Char(byte));
     }
     return answer;

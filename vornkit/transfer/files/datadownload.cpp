@@ -4,6 +4,7 @@
 #include "downloadselectiondialog.h"
 #include "interfaces/commandclient.h"
 #include "interfaces/idevice.h"
+#include "interfaces/notice.h"
 #include "logrange.h"
 #include "runtransfer.h"
 #include "transferproblem.h"
@@ -60,9 +61,20 @@ DataDownload::DataDownload(IDevice *device)
 {
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
     connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError(int)));
+    d->client.onFailure([this](CommandClient::Failure failure) {
+        if (d->stage != Stage::AwaitingReply)
+            return;
+        d->stage = Stage::Idle;
+        reportNoDownload(CommandClient::failureText(failure, d->device->name()));
+    });
 }
 
 DataDownload::~DataDownload() = default;
+
+void DataDownload::reportNoDownload(const QString &problem)
+{
+    showNotice(QMessageBox::Warning, tr("Data Download"), problem + ' ' + tr("No log was downloaded."));
+}
 
 void DataDownload::deactivate()
 {
@@ -157,7 +169,8 @@ void DataDownload::onDeviceError(int)
 
 void DataDownload::onClaimChanged()
 {
-    if (d->stage != Stage::AwaitingReply || d->client.holdsClaim())
+    // A client that has given up on a silent radar has released the channel itself, and says so on its own.
+    if (d->stage != Stage::AwaitingReply || d->client.holdsClaim() || !d->client.isAwaitingReply())
         return;
     d->stage = Stage::Idle;
     TransferProblem::report(*d->device, TransferProblem::radarInUse());
@@ -174,8 +187,17 @@ void DataDownload::onCommsChannelDataAvailable()
 void DataDownload::handleInput(const QByteArray &input)
 {
     const auto reply = parseReply(input);
-    if (!reply || reply->command != commandWord)
+    if (!reply || reply->command != commandWord) {
+        // No transfer follows, and nothing else is to be waited for.
+        d->stage = Stage::Idle;
+        d->client.release();
+        const QString word = reply ? reply->command : QString();
+        reportNoDownload(
+            word.isEmpty()
+                ? tr("%1 sent something that is no answer to the request for its logs.").arg(d->device->name())
+                : tr("%1 answered \"%2\" to the request for its logs.").arg(d->device->name(), word));
         return;
+    }
     const bool consents = reply->succeeded();
     d->stage = consents ? Stage::Busy : Stage::Idle;
     // Neither dialog may run inside the channel's signal.

@@ -45,6 +45,8 @@ private slots:
 private:
     void sendRequest();
     void giveUpWaiting();
+    /// For the GUI thread; returns at once.
+    void reportNoDownload(const QString &problem);
 
     struct Private;
     std::unique_ptr<Private> d;

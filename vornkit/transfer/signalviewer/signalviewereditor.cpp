@@ -21,7 +21,8 @@ constexpr auto speedLifetime = 1000ms;
 constexpr char liveViewCommand[] = "LIVEVIEW";
 constexpr char quitCommand[] = "X";
 constexpr char keepAlive[] = ".";
-constexpr char lineEnd[] = "\r\n";
+/// Far longer than any live line. A longer one is dropped, up to its end.
+constexpr qsizetype maxLiveLineBytes = 64 * 1024;
 
 enum class State { Initial, Live, Stopped };
 
@@ -54,6 +55,9 @@ struct SignalViewerEditor::Private {
     QPointer<SignalViewerWidget> widget = new SignalViewerWidget;
     /// The start of a live line that has not ended yet.
     QByteArray inputBuffer;
+    /// The line that has come so far was too long, and the rest of it is dropped as it comes.
+    bool droppingLine = false;
+    qsizetype droppedBytes = 0;
 };
 
 SignalViewerEditor::SignalViewerEditor(IDevice *device, QObject *parent)
@@ -111,6 +115,7 @@ void SignalViewerEditor::deactivated()
     // The rest of what has begun to arrive will never be read.
     d->client.abandon();
     d->inputBuffer.clear();
+    d->droppingLine = false;
     qCDebug(vornkitLog) << "sigview is deactivated";
 }
 
@@ -183,15 +188,37 @@ void SignalViewerEditor::readLiveLines()
 {
     if (!d->client.holdsClaim())
         return;
-    d->inputBuffer += d->client.channel()->readAll();
+    // Each chunk is looked at once, so that the time it takes follows its size and not what came before.
+    const QByteArray chunk = d->client.channel()->readAll();
+    qsizetype from = 0;
+    if (d->droppingLine) {
+        from = chunk.indexOf('\n') + 1;
+        if (from == 0) {
+            d->droppedBytes += chunk.size();
+            return;
+        }
+        qCDebug(vornkitLog) << "SignalViewerEditor: dropped a live line of" << d->droppedBytes + from << "bytes";
+        d->droppingLine = false;
+    }
     // A link that splits the stream anywhere may never end a chunk with a line. What has ended is shown at once.
-    const int lastEnd = d->inputBuffer.lastIndexOf(lineEnd);
-    if (lastEnd < 0)
-        return;
-    const QByteArray lines = d->inputBuffer.left(lastEnd);
-    d->inputBuffer.remove(0, lastEnd + int(qstrlen(lineEnd)));
-    for (const QString &line : QString::fromUtf8(lines.constData(), lines.size()).split(lineEnd, Qt::SkipEmptyParts))
-        handleLiveLine(line);
+    const qsizetype lastEnd = chunk.lastIndexOf('\n');
+    QByteArray lines;
+    if (lastEnd >= from) {
+        lines = std::exchange(d->inputBuffer, {}) + chunk.mid(from, lastEnd - from);
+        from = lastEnd + 1;
+    }
+    d->inputBuffer += QByteArray::fromRawData(chunk.constData() + from, chunk.size() - from);
+    if (d->inputBuffer.size() > maxLiveLineBytes) {
+        d->droppedBytes = d->inputBuffer.size();
+        d->droppingLine = true;
+        d->inputBuffer.clear();
+        d->inputBuffer.squeeze();
+    }
+    for (const QByteArray &line : lines.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty())
+            handleLiveLine(QString::fromUtf8(text));
+    }
 }
 
 void SignalViewerEditor::handleLiveLine(const QString &line)

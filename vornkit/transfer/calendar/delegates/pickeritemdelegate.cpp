@@ -1,12 +1,15 @@
 #include "pickeritemdelegate.h"
 
+#include "vornkit/transfer/calendar/schedulecell.h"
+
 #include <QApplication>
 
 void PickerItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    cell.text = cellText(index);
+    const QVariant kept = index.data(ScheduleCell::KeptFieldRole);
+    cell.text = kept.isValid() ? kept.toString() : cellText(index);
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 }
 
