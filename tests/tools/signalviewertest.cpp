@@ -18,6 +18,10 @@ namespace {
 
 /// A bench radar with its signal viewer tool.
 struct ViewedRadar {
+    explicit ViewedRadar(RadarRig::Link link = RadarRig::Usb)
+        : rig(link)
+    {}
+
     void open()
     {
         tool->open();
@@ -97,6 +101,7 @@ private slots:
     void showsTheStream_data();
     void showsTheStream();
     void showsEachLineOnceItHasEnded();
+    void readsTheStreamThatCameWithTheReply();
     void goesLiveUnlessTheCommandIsUnknown_data();
     void goesLiveUnlessTheCommandIsUnknown();
     void streamsOnlyWhileCurrent();
@@ -188,6 +193,17 @@ void SignalViewerTest::showsEachLineOnceItHasEnded()
     QTRY_COMPARE(radar.vehicles(), 2);
     QCOMPARE(rowTexts(radar.find<QTableWidget>(), 1).last(), "8");
     QCOMPARE(inPhase->value(), 40);
+}
+
+void SignalViewerTest::readsTheStreamThatCameWithTheReply()
+{
+    // The socket hands over the reply and the first lines behind it in one piece, and nothing comes after them.
+    ViewedRadar radar(RadarRig::Bluetooth);
+    radar.rig.radar.setOutputHeld(true);
+    radar.open();
+    radar.rig.radar.send("#T 0 1 2 3 4 5\r\n");
+    radar.rig.radar.setOutputHeld(false);
+    QTRY_COMPARE(radar.vehicles(), 1);
 }
 
 void SignalViewerTest::goesLiveUnlessTheCommandIsUnknown_data()

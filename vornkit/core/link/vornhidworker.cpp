@@ -21,6 +21,9 @@ constexpr int writeAttempts = 4;
 constexpr int readTimeoutMs = 1000;
 /// Every read of an unplugged radar fails at once, until its removal is noticed.
 constexpr int pauseAfterReadErrorMs = 100;
+/// Reports that are waiting already go to the channel together, so that a download wakes the GUI thread and the
+/// transfer's thread once for many reports rather than once for each.
+constexpr int mostReportsAtOnce = 64;
 
 using Report = std::array<unsigned char, reportSize>;
 
@@ -141,10 +144,17 @@ void VornHidWorker::primeRx()
     }
     Report report;
     while (!m_stopped) {
-        const int bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), readTimeoutMs);
-        if (bytesRead > 0)
-            emit dataReceived(payloadOf(report, bytesRead));
-        else if (bytesRead < 0)
+        int bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), readTimeoutMs);
+        if (bytesRead < 0)
             QThread::msleep(pauseAfterReadErrorMs);
+        if (bytesRead <= 0)
+            continue;
+        QByteArray payloads = payloadOf(report, bytesRead);
+        for (int taken = 1; taken < mostReportsAtOnce; ++taken) {
+            if ((bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), 0)) <= 0)
+                break;
+            payloads += payloadOf(report, bytesRead);
+        }
+        emit dataReceived(payloads);
     }
 }

@@ -34,7 +34,8 @@ public slots:
     void primeRx();
 
 signals:
-    void dataReceived(QByteArray payload);
+    /// The payloads of one or more reports, in order.
+    void dataReceived(QByteArray payloads);
     /// Emitted on the thread of the write() that failed.
     void writeFailed();
 

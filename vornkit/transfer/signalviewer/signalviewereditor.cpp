@@ -138,10 +138,14 @@ void SignalViewerEditor::onDeviceOpened(ICommsChannel *channel)
 
 void SignalViewerEditor::onCommsChannelDataAvailable()
 {
-    if (d->state == State::Live)
+    if (d->state == State::Live) {
         readLiveLines();
-    else if (const auto reply = d->client.takeReply())
+    } else if (const auto reply = d->client.takeReply()) {
         handleReply(QString::fromUtf8(*reply));
+        // The first lines may have come with the reply, and nothing may follow them for a while.
+        if (d->state == State::Live)
+            readLiveLines();
+    }
 }
 
 void SignalViewerEditor::onRefreshTimer()
