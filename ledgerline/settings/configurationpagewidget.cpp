@@ -15,6 +15,8 @@ struct ConfigurationPageWidget::Private {
     PasswordStore &passwords() { return database ? database->passwordStore() : passwordsWithoutDatabase; }
 
     void queryStatus();
+    /// The database's own words, with the server or file and what to try.
+    QString explained(const QString &error) const;
     void setConnected(bool isConnected);
     void loadSettings();
     void loadPassword();
@@ -33,7 +35,25 @@ void ConfigurationPageWidget::Private::queryStatus()
     const BusyActivity activity = startActivity(tr("Querying Information"));
     setConnected(database->isOpen());
     if (!connected)
-        ui.lastError->setText(database->lastError());
+        ui.lastError->setText(explained(database->lastError()));
+}
+
+QString ConfigurationPageWidget::Private::explained(const QString &error) const
+{
+    if (error.isEmpty())
+        return {};
+    // What the database was opened with: the saved settings, not what may since have been typed.
+    const auto settings = ConnectionSettings::load();
+    if (settings.type == ConnectionSettings::Type::Server) {
+        const QString server = settings.port ? QString("%1:%2").arg(settings.host).arg(*settings.port) : settings.host;
+        return tr("The database server %1 could not be used: %2\nCheck that the server is running and can be reached, "
+                  "and that the host, port, database name, user and password above are right; then press Apply and "
+                  "Connect.")
+            .arg(server.isEmpty() ? tr("(no host given)") : server, error);
+    }
+    return tr("The devices database %1 could not be opened: %2\nCheck that its folder exists and may be written to, "
+              "or choose another name above; then press Apply and Connect.")
+        .arg(settings.name, error);
 }
 
 void ConfigurationPageWidget::Private::setConnected(bool isConnected)
@@ -134,7 +154,7 @@ void ConfigurationPageWidget::onConnectionTypeIndexChanged(int index)
 
 void ConfigurationPageWidget::onDevicesDatabaseLastErrorChanged(QString &error)
 {
-    d->ui.lastError->setText(error);
+    d->ui.lastError->setText(d->explained(error));
 }
 
 void ConfigurationPageWidget::onStatusButtonClicked()

@@ -186,6 +186,10 @@ void DatabaseSettingsTest::storesTheFieldsAndConnectsWithWhatIsStored()
     toggleConnection();
     QCOMPARE(toggleConnection(), "Disconnected/Connect");
     QVERIFY(label("lastError").contains("no_such_database"));
+    // It names the server and says what to try.
+    QVERIFY2(label("lastError").contains(QString("server %1:").arg(field("host")->text())),
+             qPrintable(label("lastError")));
+    QVERIFY(label("lastError").contains("press Apply and Connect"));
 
     field("name")->setText("fleet");
     page()->apply();
