@@ -199,6 +199,9 @@ void HostileTest::replyWithoutEndFailsAndFreesTheRadar()
     Bench bench(link);
     (fault == "endless" ? bench.bench().faults.endless : bench.bench().faults.unended) = {"SETTINGS"};
     bench.bench().faults.floodBytes = overflowBytes;
+    // A flood never pauses as long as the radar's deadline, however busy the machine: this is about the limit.
+    CommandClient::setReplyDeadline(CommandClient::defaultReplyDeadline);
+    const auto restore = qScopeGuard([] { CommandClient::setReplyDeadline(testDeadline); });
 
     const Configuration configuration(bench.device());
     QTRY_VERIFY_WITH_TIMEOUT(!configuration.problem().isEmpty(), floodMs);
