@@ -171,7 +171,7 @@ void DeviceTest::listsUsbRadarsByPath()
 
     emit usb->deviceAdded(&successor);
     QCOMPARE(events.take(), "-SN1 +SN2");
-    QCOMPARE(port.openHandles(), 0);
+    QTRY_COMPARE(port.openHandles(), 0);
 
     emit usb->deviceRemoved(&successor);
     flushDeletes();

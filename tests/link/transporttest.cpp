@@ -94,7 +94,7 @@ void TransportTest::usbOpensOnceAndCloses()
     QTRY_COMPARE(arrivals.size(), 1);
     channel.close();
     QCOMPARE(events.list, (QStringList{"opened", "opened", "closed"}));
-    QCOMPARE(port.openHandles(), 0);
+    QTRY_COMPARE(port.openHandles(), 0);
     QVERIFY(connections.names.isEmpty());
     QCOMPARE(channel.readAll(), "kept");
 }
@@ -206,7 +206,7 @@ void TransportTest::usbClosesUnderAWritingThread()
         const int before = writes;
         QTRY_VERIFY(writes > before);
         channel.close();
-        QCOMPARE(port.openHandles(), 0);
+        QTRY_COMPARE(port.openHandles(), 0);
     }
 }
 
