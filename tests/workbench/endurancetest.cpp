@@ -40,11 +40,21 @@ QStringList holdings()
     QStringList held = QDir::temp().entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &thread : QDir("/proc/self/task").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         held.append("thread " + readFile(thread.filePath() + "/comm").trimmed());
+    // Open files by their numbers: a file that was open before may be renamed or replaced meanwhile, as the test
+    // runner does with its log, which the process inherits.
     for (const QFileInfo &file : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System)) {
         if (file.isSymLink())
-            held.append("file " + file.symLinkTarget());
+            held.append("file " + file.fileName());
     }
     return held;
+}
+
+/// The entry with the file's name, where it is an open file.
+QString described(const QString &entry)
+{
+    if (!entry.startsWith("file "))
+        return entry;
+    return entry + " (" + QFileInfo("/proc/self/fd/" + entry.mid(5)).symLinkTarget() + ")";
 }
 
 void checkHoldsNoMoreThan(const QStringList &before)
@@ -56,8 +66,12 @@ void checkHoldsNoMoreThan(const QStringList &before)
             surplus.removeOne(entry);
         return surplus.isEmpty();
     };
-    if (!QTest::qWaitFor(isClean, patience))
-        QFAIL(qPrintable("Left behind: " + surplus.join(", ")));
+    if (!QTest::qWaitFor(isClean, patience)) {
+        QStringList shown;
+        for (const QString &entry : surplus)
+            shown.append(described(entry));
+        QFAIL(qPrintable("Left behind: " + shown.join(", ")));
+    }
 }
 
 /// The four components, in the permutation of that number.
