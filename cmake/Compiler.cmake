@@ -18,6 +18,10 @@ if(CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# The assembler's files stay in memory, and debug sections are kept compressed: the many test programs each link
+# most of the code, and uncompressed they take several gigabytes.
+add_compile_options(-pipe -gz)
+add_link_options(-Wl,--compress-debug-sections=zlib)
 include_directories("${PROJECT_SOURCE_DIR}")
 
 if(SANITIZE)
