@@ -93,6 +93,7 @@ struct Workbench::Private {
     EditorManager *editors = nullptr;
     FileTypeManager *fileTypes = nullptr;
     IToolWindow *simulatorWindow = nullptr;
+    SimulatorWindow *simulatorView = nullptr;
 };
 
 void Workbench::Private::addTextEditing()
@@ -145,9 +146,9 @@ void Workbench::Private::addSimulator()
     auto *simulator = publish<Simulator>();
     auto *target = publish<TargetSimulator>();
     auto *uart = publish<VirtualUart>();
-    simulatorWindow =
-        toolWindows->addToolWindow("Simulator", tr("Simulator"), new SimulatorWindow(simulator, target, uart),
-                                   QSize(320, 400), IToolWindowManager::Hidden, IToolWindowManager::Right);
+    simulatorView = new SimulatorWindow(simulator, target, uart);
+    simulatorWindow = toolWindows->addToolWindow("Simulator", tr("Simulator"), simulatorView, QSize(320, 400),
+                                                 IToolWindowManager::Hidden, IToolWindowManager::Right);
     toolWindows->addViewCommand(simulatorWindow, GroupId::viewSecond);
 }
 
@@ -231,8 +232,10 @@ void Workbench::start()
     for (const auto &component : d->components)
         component->initialize(QCoreApplication::arguments());
     emit d->core->coreOpened();
-    for (IDebugger *debugger : PX::getObjects<IDebugger>())
+    for (IDebugger *debugger : PX::getObjects<IDebugger>()) {
         connect(debugger->object(), SIGNAL(started()), d->simulatorWindow->object(), SLOT(show()));
+        connect(debugger->object(), SIGNAL(started()), d->simulatorView, SLOT(onRunStarted()));
+    }
 
     d->window->restoreLayout();
     d->window->show();

@@ -24,15 +24,15 @@ SimulatorWindow::SimulatorWindow(ISimulator *simulator, TargetSimulator *target,
 void SimulatorWindow::onSimulatorEvent(const QVariantMap &command)
 {
     const QString name = command[SimulatorKey::commandName].toString();
-    if (name == SimulatorCommand::simulationStopped) {
-        m_faultsAreOld = true;
-        return;
-    }
     if (name != SimulatorCommand::programFault)
         return;
-    if (std::exchange(m_faultsAreOld, false))
-        m_faults->clear();
     const QString message = command[SimulatorKey::message].toString();
     m_faults->setText(m_faults->text().isEmpty() ? message : m_faults->text() + '\n' + message);
     m_faults->show();
+}
+
+void SimulatorWindow::onRunStarted()
+{
+    m_faults->clear();
+    m_faults->hide();
 }

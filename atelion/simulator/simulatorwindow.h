@@ -18,11 +18,13 @@ class SimulatorWindow : public QWidget
 public:
     SimulatorWindow(ISimulator *simulator, TargetSimulator *target, VirtualUart *uart);
 
+public slots:
+    /// The faults of the last run stay until the next one starts.
+    void onRunStarted();
+
 private slots:
     void onSimulatorEvent(const QVariantMap &command);
 
 private:
     QLabel *m_faults;
-    /// The faults shown are of a run that has ended, and give way to those of the next.
-    bool m_faultsAreOld = false;
 };

@@ -1,4 +1,5 @@
 #include "atelion/simulator/digitdisplay.h"
+#include "atelion/simulator/simulator.h"
 #include "interfaces/host/isimulator.h"
 #include "interfaces/host/itargetsimulator.h"
 #include "interfaces/icommschannel.h"
@@ -99,6 +100,7 @@ private slots:
     void stopBreaksOffBusyProgram();
     void faultsAreShownOncePerKind();
     void floodLeavesTheWindowsWorking();
+    void aPosterIsHeldBackWhileNothingIsTaken();
     void pollsDoNotPileUp();
     void stopBeforeTheMachineIsHandedOver();
     void quittingEndsTheThread();
@@ -390,8 +392,14 @@ void SimulatedDeviceTest::faultsAreShownOncePerKind()
              qPrintable(faults->text()));
     QCOMPARE(faultsPosted(), 1);
 
-    // A new run starts afresh, and the call that never returns is told once.
+    // The faults stay after the run, until the next one starts; that one starts afresh, and the call that never
+    // returns is told once.
+    rig.debugger()->stop();
+    QTRY_COMPARE(rig.litLamps(), "");
+    QVERIFY(faults->isVisible());
     rig.run(programPath("device/endless-timer"));
+    QTRY_VERIFY(faults->isHidden());
+    QVERIFY(faults->text().isEmpty());
     QTRY_VERIFY(faults->text().contains("@timerElapsed has not returned within a second"));
     QCOMPARE(faults->text().split('\n').size(), 1);
     QVERIFY(!QTest::qWaitFor([&] { return faultsPosted() > 2; }, 1000));
@@ -411,12 +419,41 @@ void SimulatedDeviceTest::floodLeavesTheWindowsWorking()
     QTRY_VERIFY_WITH_TIMEOUT(rig.serial.size() > 150'000, 60'000);
     QVERIFY(console->toPlainText().size() < 110'000);
 
-    // While the GUI thread is busy, the program is held back.
-    rig.commands.clear();
-    QThread::msleep(300);
     rig.debugger()->stop();
     QTRY_COMPARE(rig.litLamps(), "");
-    QVERIFY(rig.commands.size() < 1000);
+}
+
+void SimulatedDeviceTest::aPosterIsHeldBackWhileNothingIsTaken()
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    Simulator simulator;
+    QList<int> arrived;
+    connect(&simulator, &Simulator::commandArrived, this,
+            [&](const QVariantMap &command) { arrived << command["n"].toInt(); });
+
+    // The test's thread plays the busy GUI thread: it takes nothing until the program's thread is done.
+    constexpr int heldPosts = 3;
+    QList<Clock::duration> took;
+    std::jthread([&] {
+        for (int n = 0, held = 0; held < heldPosts && n < 10'000; ++n) {
+            const auto start = Clock::now();
+            simulator.postCommand({{"n", n}});
+            took << Clock::now() - start;
+            held += took.last() >= 50ms;
+        }
+    }).join();
+
+    // A burst passes at once; once the backlog is full, every post waits for the listeners, however briefly.
+    const qsizetype firstHeld =
+        std::find_if(took.begin(), took.end(), [](auto time) { return time >= 50ms; }) - took.begin();
+    QVERIFY2(firstHeld >= 100 && firstHeld < took.size(), qPrintable(QString::number(firstHeld)));
+    QCOMPARE(took.size() - firstHeld, heldPosts);
+
+    // Nothing is dropped, and the order stays.
+    QTRY_COMPARE(arrived.size(), took.size());
+    for (int n = 0; n < arrived.size(); ++n)
+        QCOMPARE(arrived[n], n);
 }
 
 void SimulatedDeviceTest::pollsDoNotPileUp()

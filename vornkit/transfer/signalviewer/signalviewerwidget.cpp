@@ -60,6 +60,10 @@ SignalViewerWidget::SignalViewerWidget(QWidget *parent)
         columns->resizeSection(column, std::max(columns->sectionSize(column), columns->sectionSizeHint(column)));
     const QString widestTime = QDateTime(QDate(2000, 11, 29), QTime(20, 0)).toString(Qt::TextDate) + "MM";
     columns->resizeSection(0, fontMetrics().horizontalAdvance(widestTime));
+
+    // The least width keeps the level bars' captions whole when the page is narrow.
+    for (QLabel *caption : {d->ui.inPhaseLabel, d->ui.quadratureLabel})
+        caption->setMinimumWidth(std::max(caption->minimumWidth(), caption->sizeHint().width()));
 }
 
 SignalViewerWidget::~SignalViewerWidget() = default;
