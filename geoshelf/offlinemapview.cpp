@@ -104,6 +104,8 @@ OfflineMapView::OfflineMapView(mapkit::FrameworkParameters parameters, QWidget *
 {
     d->q = this;
     setAccessibleName(tr("Map"));
+    // The map covers the whole view, so a drag step copies its pixels once, without clearing them first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     d->informationBox = new InformationMessageBox(this);
 
     parameters.mapData = mapkit::MapData::open(parameters.mapFileName);
@@ -501,7 +503,8 @@ void OfflineMapView::paintEvent(QPaintEvent *)
     using Motion = mapkit::Framework::Motion;
     d->holdDevicesAround(false);
     QPainter painter(this);
-    d->framework->paint(painter, d->dragging ? Motion::Panning : Motion::AtRest);
+    if (!d->framework->paint(painter, d->dragging ? Motion::Panning : Motion::AtRest))
+        painter.fillRect(rect(), palette().window());
 
     const QPointF currentPin = pinPosition(d->devicePins.value(d->currentDeviceId), DisplayPixels);
     if (d->interactive && !currentPin.isNull())

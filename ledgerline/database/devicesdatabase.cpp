@@ -23,7 +23,23 @@ const QMap<QString, qint64> blobSizes = {
 /// How often an add tries for the next id, which another workbench may take first.
 constexpr int idAttempts = 10;
 
-FileRecord toFile(const QSqlRecord &row)
+/// A row of a SELECT over all of a table's columns, whose values are found by their column's name.
+class Row
+{
+public:
+    Row(const Schema::Table &table, const QVariantList &values)
+        : m_table(table)
+        , m_values(values)
+    {}
+
+    QVariant value(const QString &column) const { return m_values.value(m_table.indexOf(column)); }
+
+private:
+    const Schema::Table &m_table;
+    const QVariantList &m_values;
+};
+
+FileRecord toFile(const Row &row)
 {
     return {
         .valid = true,
@@ -34,7 +50,7 @@ FileRecord toFile(const QSqlRecord &row)
     };
 }
 
-CalendarEventRecord toCalendarEvent(const QSqlRecord &row)
+CalendarEventRecord toCalendarEvent(const Row &row)
 {
     return {
         .valid = true,
@@ -47,7 +63,7 @@ CalendarEventRecord toCalendarEvent(const QSqlRecord &row)
     };
 }
 
-DeviceRecord toDevice(const QSqlRecord &row)
+DeviceRecord toDevice(const Row &row)
 {
     return {
         .valid = true,
@@ -69,6 +85,11 @@ QString placeholders(int count)
 QString whereEqual(const QString &column)
 {
     return QString(" WHERE `%1`=?").arg(column);
+}
+
+QString selectStatement(const Schema::Table &table, const QString &where = {})
+{
+    return QString("SELECT %1 FROM `%2`%3;").arg(table.columnList(), table.name, where);
 }
 
 QString insertStatement(const Schema::Table &table)
@@ -113,14 +134,17 @@ struct DevicesDatabase::Private {
     /// Inserts the values behind the table's highest id plus one, and returns that id.
     std::optional<int> insertWithNextId(const Schema::Table &table, const QVariantList &values);
 
+    /// The statement is a selectStatement() of the table.
     template <typename Record>
-    QList<Record> select(const Schema::Table &table, Record (*toRecord)(const QSqlRecord &), const QString &where = {},
+    QList<Record> select(const Schema::Table &table, Record (*toRecord)(const Row &), const QString &statement,
                          const QVariantList &values = {})
     {
-        const auto result = run(QString("SELECT %1 FROM `%2`%3;").arg(table.columnList(), table.name, where), values);
+        const auto result = run(statement, values);
         QList<Record> records;
-        if (result)
-            std::ranges::transform(result->rows, std::back_inserter(records), toRecord);
+        if (result) {
+            for (const QVariantList &values : result->rows)
+                records.append(toRecord(Row(table, values)));
+        }
         return records;
     }
 
@@ -329,14 +353,16 @@ qint64 DevicesDatabase::maxFileSize()
 
 FileRecord DevicesDatabase::file(int id)
 {
-    return d->select(Schema::files, toFile, whereEqual(idField), {id}).value(0);
+    static const QString statement = selectStatement(Schema::files, whereEqual(idField));
+    return d->select(Schema::files, toFile, statement, {id}).value(0);
 }
 
 QList<FileRecord> DevicesDatabase::files(IDevice *device)
 {
     if (!d->requireDevice(device))
         return {};
-    return d->select(Schema::files, toFile, whereEqual(deviceIdField), {device->deviceId()});
+    static const QString statement = selectStatement(Schema::files, whereEqual(deviceIdField));
+    return d->select(Schema::files, toFile, statement, {device->deviceId()});
 }
 
 bool DevicesDatabase::addFile(FileRecord &record)
@@ -356,18 +382,21 @@ bool DevicesDatabase::removeFile(int id)
 
 CalendarEventRecord DevicesDatabase::calendarEvent(int id)
 {
-    return d->select(Schema::calendarEvents, toCalendarEvent, whereEqual(idField), {id}).value(0);
+    static const QString statement = selectStatement(Schema::calendarEvents, whereEqual(idField));
+    return d->select(Schema::calendarEvents, toCalendarEvent, statement, {id}).value(0);
 }
 
 QList<CalendarEventRecord> DevicesDatabase::calendarEventsBetween(int fromJulianDay, int toJulianDay)
 {
-    const QString where = QString(" WHERE `%1`>=? AND `%1`<?").arg(julianDayField);
-    return d->select(Schema::calendarEvents, toCalendarEvent, where, {fromJulianDay, toJulianDay});
+    static const QString statement =
+        selectStatement(Schema::calendarEvents, QString(" WHERE `%1`>=? AND `%1`<?").arg(julianDayField));
+    return d->select(Schema::calendarEvents, toCalendarEvent, statement, {fromJulianDay, toJulianDay});
 }
 
 QList<CalendarEventRecord> DevicesDatabase::calendarEventsOnDay(int julianDay)
 {
-    return d->select(Schema::calendarEvents, toCalendarEvent, whereEqual(julianDayField), {julianDay});
+    static const QString statement = selectStatement(Schema::calendarEvents, whereEqual(julianDayField));
+    return d->select(Schema::calendarEvents, toCalendarEvent, statement, {julianDay});
 }
 
 int DevicesDatabase::calendarEventCount(IDevice *device, int julianDay)
@@ -411,7 +440,8 @@ bool DevicesDatabase::removeCalendarEvents(const QSet<int> &ids)
 
 DeviceRecord DevicesDatabase::device(const QString &id)
 {
-    DeviceRecord record = d->select(Schema::devices, toDevice, whereEqual(idField), {id}).value(0);
+    static const QString statement = selectStatement(Schema::devices, whereEqual(idField));
+    DeviceRecord record = d->select(Schema::devices, toDevice, statement, {id}).value(0);
     // A server may match identifiers without regard to case.
     if (record.valid)
         record.id = id;
@@ -428,12 +458,14 @@ QList<DeviceRecord> DevicesDatabase::devices(const QStringList &ids)
     if (!d->requireIds(ids.size()))
         return {};
     const QString where = QString(" WHERE `%1` IN (%2)").arg(idField, placeholders(ids.size()));
-    return d->select(Schema::devices, toDevice, where, QVariantList(ids.begin(), ids.end()));
+    return d->select(Schema::devices, toDevice, selectStatement(Schema::devices, where),
+                     QVariantList(ids.begin(), ids.end()));
 }
 
 QList<DeviceRecord> DevicesDatabase::allDevices()
 {
-    return d->select(Schema::devices, toDevice);
+    static const QString statement = selectStatement(Schema::devices);
+    return d->select(Schema::devices, toDevice, statement);
 }
 
 QList<DeviceRecord> DevicesDatabase::devicesInArea(const QRectF &area, int maxCount)
@@ -441,9 +473,11 @@ QList<DeviceRecord> DevicesDatabase::devicesInArea(const QRectF &area, int maxCo
     if (!d->require(maxCount > 0, tr("Invalid number of records")))
         return {};
     const QRectF box = area.normalized();
-    const QString where =
-        QString(" WHERE `%1` BETWEEN ? AND ? AND `%2` BETWEEN ? AND ? LIMIT ?").arg(latitudeField, longitudeField);
-    return d->select(Schema::devices, toDevice, where, {box.top(), box.bottom(), box.left(), box.right(), maxCount});
+    static const QString statement = selectStatement(
+        Schema::devices,
+        QString(" WHERE `%1` BETWEEN ? AND ? AND `%2` BETWEEN ? AND ? LIMIT ?").arg(latitudeField, longitudeField));
+    return d->select(Schema::devices, toDevice, statement,
+                     {box.top(), box.bottom(), box.left(), box.right(), maxCount});
 }
 
 bool DevicesDatabase::addDevice(DeviceRecord &record)

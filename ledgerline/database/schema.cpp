@@ -44,9 +44,10 @@ const Table devices = {
     {{"devices_position", {latitudeField, longitudeField}}},
 };
 
-bool Table::hasColumn(const QString &name) const
+int Table::indexOf(const QString &name) const
 {
-    return std::ranges::find(columns, name, &Column::name) != columns.end();
+    const auto found = std::ranges::find(columns, name, &Column::name);
+    return found == columns.end() ? -1 : int(found - columns.begin());
 }
 
 QString Table::columnList() const

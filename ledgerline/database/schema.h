@@ -24,7 +24,9 @@ struct Table {
     QList<Column> columns;
     QList<Index> indexes = {};
 
-    bool hasColumn(const QString &name) const;
+    bool hasColumn(const QString &name) const { return indexOf(name) >= 0; }
+    /// The column's place in the table, or -1.
+    int indexOf(const QString &name) const;
     /// The quoted names of all columns, for a SELECT.
     QString columnList() const;
     QString createStatement(ConnectionSettings::Driver driver) const;

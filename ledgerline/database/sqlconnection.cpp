@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <chrono>
 
@@ -53,10 +54,17 @@ SqlResult execute(QSqlQuery &query, const QVariantList &values)
 {
     for (int index = 0; index < values.size(); ++index)
         query.bindValue(index, values[index]);
-    QList<QSqlRecord> rows;
+    QList<QVariantList> rows;
     if (query.exec() && query.isSelect()) {
-        while (query.next())
-            rows.append(query.record());
+        // Asked before the first row, the record names the columns without copying any values.
+        const int columns = query.record().count();
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                row.append(query.value(column));
+            rows.append(std::move(row));
+        }
     }
     // Reading can fail half-way, at a damaged page of the file.
     const QSqlError error = query.lastError();

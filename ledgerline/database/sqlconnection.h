@@ -5,12 +5,12 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
-/// What a statement gave: all of its rows, or an error and none.
+/// What a statement gave: all of its rows, each with its values in the order of the statement's columns, or an
+/// error and none.
 struct SqlResult {
-    QList<QSqlRecord> rows;
+    QList<QVariantList> rows;
     QSqlError error;
 
     bool succeeded() const { return !error.isValid(); }

@@ -26,6 +26,13 @@ QString DeviceInformationTool::id() const
     return componentObjectId(ComponentId::ledgerline, this);
 }
 
+QIcon DeviceInformationTool::icon() const
+{
+    // Read once: every radar in the tree shows it.
+    static const QIcon icon(":/Ledgerline/icons/Information_64px.png");
+    return icon;
+}
+
 void DeviceInformationTool::open()
 {
     if (const QString text = obstacle(); !text.isEmpty()) {

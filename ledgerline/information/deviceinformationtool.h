@@ -18,7 +18,7 @@ public:
     QString id() const override;
     QString name() const override { return tr("Device Information"); }
     int kind() const override { return OwnIcon; }
-    QIcon icon() const override { return QIcon(":/Ledgerline/icons/Information_64px.png"); }
+    QIcon icon() const override;
     int order() const override { return 100; }
     bool isEnabled() const override { return true; }
     void open() override;

@@ -145,7 +145,7 @@ bool Canvas::drawAtRest(const Viewport &view)
     }
     copyPixels(m_map, picture, m_corner);
     m_drawn = QRect(m_corner, view.size());
-    drawObjects(m_drawn);
+    drawObjects(m_drawn, true);
     return true;
 }
 
@@ -187,18 +187,21 @@ bool Canvas::drawMissing(const QRect &wanted)
             return false;
         }
         copyPixels(m_map, picture, strip.topLeft());
-        drawObjects(strip);
+        drawObjects(strip, false);
     }
     m_drawn = kept.isEmpty() ? wanted : kept | wanted;
     return true;
 }
 
-void Canvas::drawObjects(const QRect &part)
+void Canvas::drawObjects(const QRect &part, bool atRest)
 {
     // Each part gets what a picture of the whole would have there, since the objects are drawn in the same order.
     QPainter painter(&m_map);
     painter.setClipRect(part);
-    m_overlay.draw(painter, m_mapView, part);
+    if (atRest)
+        m_overlay.drawKept(painter, m_mapView, part);
+    else
+        m_overlay.draw(painter, m_mapView, part);
 }
 
 QImage Canvas::drawMap(const Viewport &view, Lettering lettering)

@@ -39,7 +39,8 @@ private:
     bool drawAtRest(const Viewport &view);
     void moveMap(const Viewport &view);
     bool drawMissing(const QRect &wanted);
-    void drawObjects(const QRect &part);
+    /// A view at rest draws them from the overlay's layer, which a drag leaves alone.
+    void drawObjects(const QRect &part, bool atRest);
     QImage drawMap(const Viewport &view, Lettering lettering);
 
     MapData &m_mapData;

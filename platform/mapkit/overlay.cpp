@@ -52,9 +52,29 @@ private:
     QHash<quint64, std::vector<QRect>> m_cells;
 };
 
+/// In pixels: how much the layer holds beyond what a view asks for, on each side.
+constexpr int layerMargin = 128;
+
 QRect rectOf(const QImage &picture)
 {
     return {picture.offset(), picture.size()};
+}
+
+/// The pixel of the scale's grid at the point, in map units.
+QPoint gridPoint(const QPointF &point, double scale)
+{
+    return QPointF(point.x() / scale, -point.y() / scale).toPoint();
+}
+
+/// The view's top left corner on the grid.
+QPoint cornerOf(const Viewport &view)
+{
+    return gridPoint(view.toMap(QPointF()), view.scale());
+}
+
+qint64 areaOf(const QRect &rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
 } // namespace
@@ -94,7 +114,7 @@ void Overlay::layOut(double scale, const std::deque<WritableMap> &maps)
     for (const WritableMap &map : maps) {
         for (const MapObject &object : map.objectsById()) {
             Placed one;
-            one.centre = object.centre;
+            one.point = gridPoint(object.centre, scale);
             if (hasLabelLayer(object.layer)) {
                 Attributes symbolAttributes = object.attributes;
                 const QString label = symbolAttributes.take(QString());
@@ -123,7 +143,7 @@ void Overlay::layOut(double scale, const std::deque<WritableMap> &maps)
             one.label = -1;
             continue;
         }
-        const QPoint point = QPointF(one.centre.x() / scale, -one.centre.y() / scale).toPoint();
+        const QPoint point = one.point;
         const QRect styled = rectOf(pictures[one.label]);
         const QRect symbol = one.symbol >= 0 ? rectOf(pictures[one.symbol]) : QRect();
         const int middle = -styled.height() / 2;
@@ -144,6 +164,8 @@ void Overlay::layOut(double scale, const std::deque<WritableMap> &maps)
     }
 
     m_scale = scale;
+    m_layer = {};
+    m_layerRect = {};
     m_placed = std::move(placed);
     m_pictures = std::move(pictures);
     m_pictureIndex = std::move(index);
@@ -163,21 +185,66 @@ bool Overlay::update(double scale, const std::deque<WritableMap> &maps)
 
 void Overlay::draw(QPainter &painter, const Viewport &view, const QRect &part) const
 {
+    const QPoint corner = cornerOf(view);
+    drawObjects(painter, corner, part.translated(corner));
+}
+
+void Overlay::drawKept(QPainter &painter, const Viewport &view, const QRect &part)
+{
+    const QPoint corner = cornerOf(view);
+    const QRect wanted = part.translated(corner);
+    if (!m_layerRect.contains(wanted)) {
+        m_layer = {};
+        m_layerRect = {};
+        // A layer costs a pass over all of its pixels, which a few objects do not make up for.
+        if (coveredPixels(wanted) <= areaOf(wanted)) {
+            drawObjects(painter, corner, wanted);
+            return;
+        }
+        const QRect rect = wanted.adjusted(-layerMargin, -layerMargin, layerMargin, layerMargin);
+        QImage layer(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        if (layer.isNull()) {
+            drawObjects(painter, corner, wanted);
+            return;
+        }
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
+        drawObjects(layerPainter, rect.topLeft(), rect);
+        layerPainter.end();
+        m_layer = std::move(layer);
+        m_layerRect = rect;
+    }
+    painter.drawImage(part.topLeft(), m_layer, wanted.translated(-m_layerRect.topLeft()));
+}
+
+qint64 Overlay::coveredPixels(const QRect &part) const
+{
+    qint64 pixels = 0;
+    for (const Placed &one : m_placed) {
+        if (one.symbol >= 0)
+            pixels += areaOf(rectOf(m_pictures[one.symbol]).translated(one.point) & part);
+        if (one.label >= 0)
+            pixels += areaOf(QRect(one.point + one.labelOffset, m_pictures[one.label].size()) & part);
+    }
+    return pixels;
+}
+
+void Overlay::drawObjects(QPainter &painter, const QPoint &corner, const QRect &part) const
+{
     for (const Placed &one : m_placed) {
         if (one.symbol < 0)
             continue;
         const QImage &symbol = m_pictures[one.symbol];
-        const QPoint point = view.toPixels(one.centre).toPoint();
-        if (!symbol.isNull() && part.intersects(rectOf(symbol).translated(point)))
-            painter.drawImage(point + symbol.offset(), symbol);
+        if (!symbol.isNull() && part.intersects(rectOf(symbol).translated(one.point)))
+            painter.drawImage(one.point - corner + symbol.offset(), symbol);
     }
     for (const Placed &one : m_placed) {
         if (one.label < 0)
             continue;
         const QImage &label = m_pictures[one.label];
-        const QPoint corner = view.toPixels(one.centre).toPoint() + one.labelOffset;
-        if (part.intersects(QRect(corner, label.size())))
-            painter.drawImage(corner, label);
+        const QPoint labelCorner = one.point + one.labelOffset;
+        if (part.intersects(QRect(labelCorner, label.size())))
+            painter.drawImage(labelCorner - corner, label);
     }
 }
 

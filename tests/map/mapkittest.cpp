@@ -37,6 +37,7 @@ private slots:
     void refusesABrokenStyleSheet();
     void panningDrawsWhatARestingViewDoesButForLettering();
     void labelsThatWouldOverlapMoveOrAreLeftOut();
+    void manyPinsDrawAsAFreshViewDoesAfterAPanOrAChange();
 
 private:
     static std::unique_ptr<Framework> townView(const QString &styleSheet, const QString &map = sampleTown());
@@ -461,6 +462,58 @@ void MapkitTest::labelsThatWouldOverlapMoveOrAreLeftOut()
     QCOMPARE(picture(*view, Motion::AtRest), five);
     pins.remove(second, second);
     QVERIFY(difference(picture(*view, Motion::AtRest), five) > 0.001);
+}
+
+void MapkitTest::manyPinsDrawAsAFreshViewDoesAfterAPanOrAChange()
+{
+    // Enough pins that their pictures cover the view several times over.
+    constexpr int count = 600;
+    const QString sheet = mapResource("style/osm-style.mod2.xml");
+    QList<MapObject> objects;
+    QRandomGenerator random(7);
+    {
+        const auto view = townView(sheet);
+        for (int i = 0; i < count; ++i) {
+            const QPointF pixel(random.bounded(400), random.bounded(300));
+            objects.append({0,
+                            "pushpin",
+                            view->view().toMap(pixel),
+                            {{"", QString("Radar %1").arg(i)}, {"type", "1"}, {"isSelected", "0"}}});
+        }
+    }
+    const auto freshView = [&](const QPoint &pan) {
+        auto view = townView(sheet);
+        view->view().pan(pan);
+        WritableMap &pins = view->writableMap(view->createWritableMap());
+        for (const MapObject &object : std::as_const(objects))
+            pins.insert(object);
+        return picture(*view, Motion::AtRest);
+    };
+
+    auto view = townView(sheet);
+    WritableMap &pins = view->writableMap(view->createWritableMap());
+    for (const MapObject &object : std::as_const(objects))
+        pins.insert(object);
+    QCOMPARE(picture(*view, Motion::AtRest), freshView({}));
+    // A little, farther, beyond what was drawn around the view, where the pins are few, and back.
+    QPoint panned;
+    for (const QPoint pan : {QPoint(7, -5), QPoint(-60, 90), QPoint(300, 0), QPoint(-250, -80)}) {
+        view->view().pan(pan);
+        panned += pan;
+        QCOMPARE(picture(*view, Motion::AtRest), freshView(panned));
+    }
+
+    // A change to the pins shows at once. Pictures that an earlier layout drew may differ from new ones by rounding.
+    const QImage unchanged = picture(*view, Motion::AtRest);
+    MapObject last = objects.takeLast();
+    last.centre = objects.takeFirst().centre;
+    objects.append(last);
+    pins.remove(1, 1);
+    last.id = count;
+    pins.insert(last);
+    const QImage changed = picture(*view, Motion::AtRest);
+    QVERIFY(difference(changed, freshView(panned)) < 0.0001);
+    QVERIFY(difference(changed, unchanged) > 0.001);
 }
 
 WORKBENCH_TEST_MAIN(MapkitTest)

@@ -27,6 +27,13 @@ QString PropertiesTool::id() const
     return componentObjectId(ComponentId::vornkit, this);
 }
 
+QIcon PropertiesTool::icon() const
+{
+    // Read once: every radar in the tree shows it.
+    static const QIcon icon(":/Vornkit/icons/Search Property_64px.png");
+    return icon;
+}
+
 void PropertiesTool::open()
 {
     d->editor.open([this]() -> IEditor * {

@@ -18,7 +18,7 @@ public:
     QString id() const override;
     QString name() const override { return tr("Properties"); }
     int kind() const override { return OwnIcon; }
-    QIcon icon() const override { return QIcon(":/Vornkit/icons/Search Property_64px.png"); }
+    QIcon icon() const override;
     bool isEnabled() const override { return true; }
     void open() override;
     void close() override;

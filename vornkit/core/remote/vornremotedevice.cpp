@@ -104,7 +104,9 @@ QString VornRemoteDevice::deviceId() const
 
 QIcon VornRemoteDevice::icon() const
 {
-    return QIcon(":/Vornkit/icons/Cellular Network_64px.png");
+    // Read once: a workbench may list thousands of remote radars.
+    static const QIcon icon(":/Vornkit/icons/Cellular Network_64px.png");
+    return icon;
 }
 
 QString VornRemoteDevice::name() const

@@ -17,9 +17,24 @@ constexpr int mostUnclearReplies = 2;
 
 struct DeviceConfiguration::Private {
     Private(DeviceConfiguration *q, IDevice *device)
-        : device(device)
+        : q(q)
+        , device(device)
         , client(q, {.reader = CommandClient::Reader::WholeDraining, .oneCommandAtATime = true})
     {}
+
+    /// Made when it is first needed: a workbench may list thousands of radars whose settings are never shown.
+    SettingsTree &tree()
+    {
+        if (!settings) {
+            settings = std::make_unique<SettingsTree>();
+            settings->setEnabled(false);
+            QObject::connect(settings.get(), &SettingsTree::edited, q, [this](const SettingEdit &edit) {
+                enqueue(edit);
+                q->resumeIfChannelIsFree();
+            });
+        }
+        return *settings;
+    }
 
     QList<SettingEdit>::iterator waitingEdit(const QString &name)
     {
@@ -42,9 +57,10 @@ struct DeviceConfiguration::Private {
             waitingEdits.prepend(*edit);
     }
 
+    DeviceConfiguration *const q;
     IDevice *const device;
     CommandClient client;
-    SettingsTree tree;
+    std::unique_ptr<SettingsTree> settings;
     bool awaitingChannel = false;
     /// Between activate() and deactivate(): while its editor is not shown, no other tool need wait for it.
     bool active = false;
@@ -59,21 +75,16 @@ DeviceConfiguration::DeviceConfiguration(IDevice *device, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>(this, device))
 {
-    d->tree.setEnabled(false);
     d->client.onFailure([this](CommandClient::Failure failure) { onExchangeFailed(failure); });
     connect(device->object(), SIGNAL(deviceClosed()), this, SLOT(onDeviceClosed()));
     connect(device->object(), SIGNAL(deviceError(int)), this, SLOT(onDeviceError(int)));
-    connect(&d->tree, &SettingsTree::edited, this, [this](const SettingEdit &edit) {
-        d->enqueue(edit);
-        resumeIfChannelIsFree();
-    });
 }
 
 DeviceConfiguration::~DeviceConfiguration() = default;
 
 QWidget *DeviceConfiguration::widget()
 {
-    return &d->tree;
+    return &d->tree();
 }
 
 void DeviceConfiguration::activate()
@@ -95,8 +106,8 @@ void DeviceConfiguration::open()
     d->sentEdit.reset();
     d->waitingEdits.clear();
     d->client.release();
-    d->tree.clear();
-    d->tree.showProblem({});
+    d->tree().clear();
+    d->tree().showProblem({});
     d->awaitingChannel = true;
     const bool requested = d->device->requestCommsChannel(this, SLOT(onDeviceOpened(ICommsChannel *)));
     if (requested && d->awaitingChannel && !channelMayOpenLater(*d->device)) {
@@ -129,7 +140,8 @@ void DeviceConfiguration::onDeviceClosed()
     d->loaded = false;
     d->waitingEdits.clear();
     d->sentEdit.reset();
-    d->tree.clear();
+    if (d->settings)
+        d->settings->clear();
     d->client.release();
     // A request on the closed channel would never be answered, and would keep every other tool out once it reopens.
     d->client.setChannel(nullptr);
@@ -152,7 +164,7 @@ void DeviceConfiguration::onClaimChanged(QObject *previous, QObject *next)
 {
     if (d->client.abandonIfDisplaced())
         d->requeueSentEdit();
-    d->tree.setEnabled(!next || next == this);
+    d->tree().setEnabled(!next || next == this);
     // The channel is also free for a moment in the middle of a takeover, so look again afterwards.
     if (!next && previous != this)
         QMetaObject::invokeMethod(this, &DeviceConfiguration::resumeIfChannelIsFree, Qt::QueuedConnection);
@@ -165,7 +177,7 @@ void DeviceConfiguration::onCommsChannelMessage(QObject *, QString name, QVarian
     // Those edits were meant for the application that has gone.
     d->waitingEdits.clear();
     d->loaded = false;
-    d->tree.setEnabled(false);
+    d->tree().setEnabled(false);
     sendNextCommand();
 }
 
@@ -176,13 +188,13 @@ void DeviceConfiguration::onExchangeFailed(CommandClient::Failure failure)
     if (const auto edit = std::exchange(d->sentEdit, std::nullopt)) {
         text += ' '
                 + tr("The change of \"%1\" may not have been made; reopen Configuration to see what the radar holds.")
-                      .arg(d->tree.displayName(edit->name));
+                      .arg(d->tree().displayName(edit->name));
         if (!d->isSuperseded(*edit))
-            d->tree.revert(edit->name);
+            d->tree().revert(edit->name);
     } else {
         text += ' ' + tr("Reopen Configuration to try again.");
     }
-    d->tree.showProblem(text);
+    d->tree().showProblem(text);
     d->waitingEdits.clear();
 }
 
@@ -203,7 +215,7 @@ void DeviceConfiguration::sendNextCommand()
         if (!sendCommand(tr("Changing Setting..."), QString("SET %1 %2").arg(edit.name, edit.text)))
             d->requeueSentEdit();
     } else if (!d->loaded) {
-        d->tree.clear();
+        d->tree().clear();
         sendCommand(tr("Retrieving Configuration..."), "SETTINGS " + QLocale::system().name().left(2));
     }
 }
@@ -226,17 +238,17 @@ void DeviceConfiguration::handleInput(const QByteArray &bytes)
         // What the radar holds is no longer certain, so it is asked.
         d->loaded = false;
     } else if (!edit) {
-        d->tree.showSettings(reply->body);
+        d->tree().showSettings(reply->body);
         d->loaded = true;
     } else if (reply->succeeded()) {
-        d->tree.confirm(*edit);
-        d->tree.showProblem({});
+        d->tree().confirm(*edit);
+        d->tree().showProblem({});
     } else {
         // The radar's status line is its own; the sentence for the user is ours.
-        d->tree.showProblem(tr("%1 did not take the new value of \"%2\", so the setting keeps its value.")
-                                .arg(d->device->name(), d->tree.displayName(edit->name)));
+        d->tree().showProblem(tr("%1 did not take the new value of \"%2\", so the setting keeps its value.")
+                                  .arg(d->device->name(), d->tree().displayName(edit->name)));
         if (!d->isSuperseded(*edit))
-            d->tree.revert(edit->name);
+            d->tree().revert(edit->name);
     }
     d->unclearReplies = understood ? 0 : d->unclearReplies + 1;
     d->client.finishCommand();
