@@ -19,7 +19,12 @@ public:
     QObject *object() override { return this; }
     QString id() const override { return componentObjectId(ComponentId::vornkit, this); }
     int kind() const override { return OwnIcon; }
-    QIcon icon() const override { return QIcon(":/Vornkit/icons/Speedometer_64px.png"); }
+    QIcon icon() const override
+    {
+        // Read once: every radar in the tree shows it.
+        static const QIcon icon(":/Vornkit/icons/Speedometer_64px.png");
+        return icon;
+    }
     bool isEnabled() const override { return true; }
     bool canOpen(IDevice *) const override { return true; }
     bool canClose(IDevice *) const override { return true; }

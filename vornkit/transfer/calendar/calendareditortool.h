@@ -11,7 +11,12 @@ public:
     using RadarTool::RadarTool;
 
     QString name() const override { return tr("Calendar Editor"); }
-    QIcon icon() const override { return QIcon(":/Vornkit/icons/Calendar_64px.png"); }
+    QIcon icon() const override
+    {
+        // Read once: every radar in the tree shows it.
+        static const QIcon icon(":/Vornkit/icons/Calendar_64px.png");
+        return icon;
+    }
     void open() override;
     /// The dialog follows the device itself.
     void close() override {}

@@ -12,7 +12,12 @@ public:
     using RadarTool::RadarTool;
 
     QString name() const override { return tr("Signal Viewer"); }
-    QIcon icon() const override { return QIcon(":/Vornkit/icons/Signal_64px.png"); }
+    QIcon icon() const override
+    {
+        // Read once: every radar in the tree shows it.
+        static const QIcon icon(":/Vornkit/icons/Signal_64px.png");
+        return icon;
+    }
     void open() override;
     void close() override { m_editor.close(); }
 
