@@ -4,6 +4,7 @@
 #include "tests/support/testmain.h"
 #include "vornkit/core/link/vornbluetoothcommschannel.h"
 #include "vornkit/core/link/vornhidcommschannel.h"
+#include "vornkit/transfer/engine/channelinbox.h"
 
 #include <csignal>
 #include <thread>
@@ -60,6 +61,7 @@ private slots:
     void usbWritesReports();
     void usbReadsReports_data();
     void usbReadsReports();
+    void usbHandsReportsToATransferWhileTheGuiThreadIsBusy();
     void usbPausesAfterAReadErrorAndRecovers();
     void usbClosesUnderAWritingThread();
     void usbGivesUpOnARadarThatTakesNoReports();
@@ -172,6 +174,25 @@ void TransportTest::usbReadsReports()
     QCOMPARE(taken, '<' + countingBytes(payload) + '>');
     QVERIFY(!arrivals.isEmpty());
     QVERIFY(!channel.getChar(&byte));
+}
+
+void TransportTest::usbHandsReportsToATransferWhileTheGuiThreadIsBusy()
+{
+    FakeHidPort port("hid");
+    VornHidCommsChannel channel("hid", "Radar");
+    channel.open();
+    QByteArray taken;
+    std::thread transfer([&] {
+        ChannelInbox inbox(&channel);
+        char buffer[64];
+        for (QDeadlineTimer deadline(5000); taken.size() < 10 && !deadline.hasExpired();)
+            taken += QByteArray(buffer, int(inbox.take(buffer, sizeof buffer, int(deadline.remainingTime()))));
+    });
+    // This thread processes no events until the transfer's thread has what it waited for, or has given up.
+    port.send("0123456789");
+    transfer.join();
+    QCOMPARE(taken, "0123456789");
+    channel.close();
 }
 
 void TransportTest::usbPausesAfterAReadErrorAndRecovers()

@@ -87,8 +87,10 @@ void VornHidCommsChannel::open()
             return;
         }
         d->setLink(std::make_unique<HidLink>(handle));
+        // On the reader's thread: a transfer waits for the bytes, not for the GUI thread to take them, which may be
+        // drawing its progress meanwhile. receive() is safe there.
         connect(d->link->worker(), &VornHidWorker::dataReceived, this, &VornHidCommsChannel::onDataReceived,
-                Qt::QueuedConnection);
+                Qt::DirectConnection);
         // Queued also from the GUI thread: the writer may be a command client in the middle of its send().
         connect(
             d->link->worker(), &VornHidWorker::writeFailed, this,

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-/// The channel of a radar on USB. Lives on the GUI thread and, while open, has a thread that reads its reports.
+/// The channel of a radar on USB. Lives on the GUI thread and, while open, has a thread that reads its reports and
+/// announces them there: listeners on the GUI thread hear of them queued, and a transfer's thread takes them at once.
 class VornHidCommsChannel : public VornCommsChannel
 {
     Q_OBJECT
