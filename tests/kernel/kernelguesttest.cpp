@@ -395,7 +395,7 @@ void KernelGuestTest::unpluggingInMidDownloadIsTold()
     // Early on, in reports, while the progress dialog runs its own event loop.
     int arrivals = 0;
     auto *channel = qobject_cast<VornCommsChannel *>(radar(first)->commsChannel()->object());
-    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::onDataAvailable, this, [&] {
+    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::bytesArrived, this, [&] {
         if (++arrivals == 300) {
             screenshot("downloading");
             first.unplug();

@@ -172,7 +172,8 @@ void TransportTest::usbReadsReports()
         return taken.endsWith('>');
     }));
     QCOMPARE(taken, '<' + countingBytes(payload) + '>');
-    QVERIFY(!arrivals.isEmpty());
+    // The announcement follows on this thread, once for all that came before its turn.
+    QTRY_VERIFY(!arrivals.isEmpty());
     QVERIFY(!channel.getChar(&byte));
 }
 
@@ -180,18 +181,27 @@ void TransportTest::usbHandsReportsToATransferWhileTheGuiThreadIsBusy()
 {
     FakeHidPort port("hid");
     VornHidCommsChannel channel("hid", "Radar");
+    const QSignalSpy arrivals(&channel, &VornCommsChannel::onDataAvailable);
     channel.open();
+    const QByteArray sent = "0123456789";
     QByteArray taken;
+    // One report at a time, each once the last has been taken. This thread processes no events until the transfer's
+    // thread has had them all, or has given up.
     std::thread transfer([&] {
         ChannelInbox inbox(&channel);
         char buffer[64];
-        for (QDeadlineTimer deadline(5000); taken.size() < 10 && !deadline.hasExpired();)
-            taken += QByteArray(buffer, int(inbox.take(buffer, sizeof buffer, int(deadline.remainingTime()))));
+        for (QDeadlineTimer deadline(5000); taken.size() < sent.size() && !deadline.hasExpired();) {
+            const int before = taken.size();
+            port.send(sent.mid(before, 1));
+            while (taken.size() == before && !deadline.hasExpired())
+                taken += QByteArray(buffer, int(inbox.take(buffer, sizeof buffer, int(deadline.remainingTime()))));
+        }
     });
-    // This thread processes no events until the transfer's thread has what it waited for, or has given up.
-    port.send("0123456789");
     transfer.join();
-    QCOMPARE(taken, "0123456789");
+    QCOMPARE(taken, sent);
+    // The GUI thread hears of them all at once, when it has time.
+    QTRY_VERIFY(!arrivals.isEmpty());
+    QCOMPARE(arrivals.size(), 1);
     channel.close();
 }
 

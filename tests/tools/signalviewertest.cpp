@@ -4,7 +4,6 @@
 #include "tests/rig/radarrig.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
-#include "vornkit/core/link/vorncommschannel.h"
 #include "vornkit/transfer/signalviewer/qgraph.h"
 #include "vornkit/transfer/signalviewer/signalviewertoolfactory.h"
 #include "vornkit/transfer/signalviewer/signalviewerwidget.h"
@@ -26,11 +25,6 @@ struct ViewedRadar {
     void open()
     {
         tool->open();
-        // After the editor's own connection: the channel may announce its bytes on its reader's thread, and then the
-        // editor hears of them queued, just before this does.
-        ICommsChannel *channel = rig.device()->commsChannel();
-        if (auto *ours = channel ? qobject_cast<VornCommsChannel *>(channel->object()) : nullptr)
-            QObject::connect(ours, &VornCommsChannel::onDataAvailable, &toolOwner, [this] { ++handled; });
         editor = PX::getObject<IEditorManager>()->currentEditor();
         QTRY_VERIFY(rig.radar.commands.contains("LIVEVIEW"));
     }
@@ -50,8 +44,6 @@ struct ViewedRadar {
     QObject toolOwner;
     IDeviceTool *tool = createTool(rig.device(), "Signal Viewer", &toolOwner);
     IEditor *editor = nullptr;
-    /// Announcements of the channel that the editor has had.
-    int handled = 0;
 };
 
 QStringList rowTexts(const QTableWidget *table, int row)
@@ -231,9 +223,9 @@ void SignalViewerTest::goesLiveUnlessTheCommandIsUnknown()
     QFETCH(bool, live);
     ViewedRadar radar;
     radar.liveView.status = status;
-    radar.rig.openChannel();
+    const QSignalSpy arrivals(radar.rig.openChannel()->object(), SIGNAL(onDataAvailable()));
     radar.open();
-    QTRY_VERIFY(radar.handled > 0);
+    QTRY_VERIFY(!arrivals.isEmpty());
 
     QCOMPARE(radar.keepAliveTimer()->isActive(), live);
     QCOMPARE(radar.problem().isEmpty(), status.endsWith("OK"));

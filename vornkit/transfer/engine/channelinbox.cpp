@@ -72,14 +72,13 @@ ChannelInbox::ChannelInbox(ICommsChannel *channel)
     feeder->moveToThread(channel->object()->thread());
     // Connected first: bytes that arrive in between would otherwise lie in the channel unannounced.
     if (auto *ours = qobject_cast<VornCommsChannel *>(channel->object())) {
-        // Our channels may announce bytes on their reader's thread: they are taken there, without waiting for a turn
-        // of the channel's thread. The channel is its own context, since it outlives every call of its signal.
+        // Taken on the thread that received them, without waiting for a turn of the channel's thread. The channel is
+        // its own context, since it outlives every call of its signal.
         m_direct = QObject::connect(
-            ours, &VornCommsChannel::onDataAvailable, ours, [shared = d, channel] { shared->feed(channel); },
+            ours, &VornCommsChannel::bytesArrived, ours, [shared = d, channel] { shared->feed(channel); },
             Qt::DirectConnection);
-    } else {
-        QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
     }
+    QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
     QObject::connect(channel->object(), SIGNAL(closed()), feeder, SLOT(onClosed()));
     m_feeder = feeder;
     // Made on this thread, but safe: the channel's readAll() is.

@@ -35,6 +35,6 @@ private:
     std::shared_ptr<Shared> d;
     /// Lives on the channel's thread, and goes when that has time.
     QObject *m_feeder = nullptr;
-    /// Of a channel that may announce its bytes on another thread than its own.
+    /// Of a channel that tells of its bytes on the thread that received them.
     QMetaObject::Connection m_direct;
 };
