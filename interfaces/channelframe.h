@@ -97,16 +97,20 @@ protected:
     /// Appends the bytes to those that wait, and announces them. Past maxWaitingBytes they are dropped.
     void receive(const QByteArray &bytes)
     {
-        {
-            const QMutexLocker lock(&m_inputMutex);
-            m_input.remove(0, std::exchange(m_taken, 0));
-            const qsizetype room = qMax<qsizetype>(maxWaitingBytes - m_input.size(), 0);
-            m_input.append(bytes.constData(), int(qMin<qsizetype>(room, bytes.size())));
-            if (bytes.size() > room && m_dropped == 0)
-                qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
-            m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
-        }
+        store(bytes);
         emit onDataAvailable();
+    }
+
+    /// As receive(), but leaves the announcement to the caller. Safe on any thread.
+    void store(const QByteArray &bytes)
+    {
+        const QMutexLocker lock(&m_inputMutex);
+        m_input.remove(0, std::exchange(m_taken, 0));
+        const qsizetype room = qMax<qsizetype>(maxWaitingBytes - m_input.size(), 0);
+        m_input.append(bytes.constData(), int(qMin<qsizetype>(room, bytes.size())));
+        if (bytes.size() > room && m_dropped == 0)
+            qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
+        m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
     }
 
     /// False when the channel is listed already, or the host has no list.

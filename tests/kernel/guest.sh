@@ -42,7 +42,9 @@ for number in 1 2; do
     ln -s $gadget/functions/hid.radar $gadget/configs/c.1/
     mkfifo /tmp/bridge$number
     port=$((4680 + number))
-    "$build_dir/bin/bench-radar" --port $port >/tmp/radar$number.out 2>&1 &
+    # The first radar logs every minute, as a radar on a busy road may: a download is then mostly its data, and not
+    # the two exchanges that each file begins and ends with.
+    "$build_dir/bin/bench-radar" --port $port --log-minutes $((number == 1 ? 1 : 15)) >/tmp/radar$number.out 2>&1 &
     "$build_dir/bin/hidg-bridge" /dev/hidg$((number - 1)) $port /tmp/bridge$number >/tmp/bridge$number.out 2>&1 &
 done
 for number in 1 2; do

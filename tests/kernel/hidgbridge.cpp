@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,9 @@ namespace {
 
 constexpr int reportSize = 64;
 constexpr int payloadSize = 63;
+/// How often the bridge looks whether the node is still the one it opened. Looking costs two calls to the system,
+/// which for every report would slow the link down.
+constexpr auto plugCheckInterval = std::chrono::milliseconds(50);
 
 int connectToRadar(int port)
 {
@@ -125,14 +129,19 @@ struct Bridge {
     /// Runs while the node is there. Returns when it has gone.
     void serve(int gadget, int radar)
     {
+        auto lastCheck = std::chrono::steady_clock::now();
         for (;;) {
-            if (!stillPlugged(gadget))
-                return;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastCheck >= plugCheckInterval) {
+                if (!stillPlugged(gadget))
+                    return;
+                lastCheck = now;
+            }
             const bool mayPass = !toComputer.empty() && (!holding || reportsBeforeHold > 0);
             pollfd fds[3] = {{control, POLLIN, 0},
                              {radar, short(POLLIN), 0},
                              {gadget, short((refusing ? 0 : POLLIN) | (mayPass ? POLLOUT : 0)), 0}};
-            if (poll(fds, 3, 1000) < 0 && errno != EINTR)
+            if (poll(fds, 3, int(plugCheckInterval.count())) < 0 && errno != EINTR)
                 return;
             if (fds[0].revents & POLLIN)
                 readControl();

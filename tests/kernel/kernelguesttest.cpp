@@ -97,6 +97,36 @@ void printFigure(const char *name, double value)
     writeFile(environment("KERNEL_RESULTS") + "/figure-" + name, QByteArray::number(value, 'f', 3));
 }
 
+/// What each thread of this process has used: its processor time in milliseconds and how often it woke.
+struct ThreadUse {
+    double cpuMs = 0;
+    long wakeUps = 0;
+};
+
+QMap<QString, ThreadUse> threadUse()
+{
+    QMap<QString, ThreadUse> use;
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = "/proc/self/task/" + task;
+        const QString name = QString::fromLatin1(readFile(folder + "/comm").trimmed()) + ' ' + task;
+        const QByteArray status = readFile(folder + "/status");
+        const int switches = status.indexOf("voluntary_ctxt_switches:");
+        use[name] = {readFile(folder + "/schedstat").split(' ').value(0).toDouble() / 1e6,
+                     status.mid(switches + 24, status.indexOf('\n', switches) - switches - 24).trimmed().toLong()};
+    }
+    return use;
+}
+
+void printThreadUse(const char *what, const QMap<QString, ThreadUse> &before)
+{
+    const QMap<QString, ThreadUse> after = threadUse();
+    for (auto thread = after.begin(); thread != after.end(); ++thread) {
+        const ThreadUse earlier = before.value(thread.key());
+        std::printf("%s: thread %s used %.1f ms and woke %ld times\n", what, qPrintable(thread.key()),
+                    thread->cpuMs - earlier.cpuMs, thread->wakeUps - earlier.wakeUps);
+    }
+}
+
 double cpuSeconds()
 {
     return double(std::clock()) / CLOCKS_PER_SEC;
@@ -156,8 +186,9 @@ private:
     bool openConfiguration(const Radar &which);
     QString setting(const QString &label) const;
     void type(const QString &label, const QString &text);
-    /// Downloads every log of the radar into a new folder, answering the dialogs; the texts of the messages.
-    QStringList download(const Radar &which, const QString &folder);
+    /// Downloads every log of the radar into a new folder, answering the dialogs; the texts of the messages. The time
+    /// from the user's choice to the first message, in milliseconds, goes to took.
+    QStringList download(const Radar &which, const QString &folder, qint64 *took = nullptr);
     void screenshot(const QString &name);
     /// As the user closes every tab.
     void closeEditors();
@@ -236,12 +267,14 @@ void KernelGuestTest::type(const QString &label, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-QStringList KernelGuestTest::download(const Radar &which, const QString &folder)
+QStringList KernelGuestTest::download(const Radar &which, const QString &folder, qint64 *took)
 {
     MessageBoxes boxes;
-    const DialogUser<DownloadSelectionDialog> user([folder](DownloadSelectionDialog *dialog) {
+    QElapsedTimer clock;
+    const DialogUser<DownloadSelectionDialog> user([folder, &clock](DownloadSelectionDialog *dialog) {
         dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
         dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
+        clock.start();
         dialog->accept();
     });
     auto *protocol = qobject_cast<DataDownload *>(radar(which)->protocols().rbegin()[1]->object());
@@ -249,7 +282,11 @@ QStringList KernelGuestTest::download(const Radar &which, const QString &folder)
     protocol->activate();
     protocol->open();
     std::ignore = QTest::qWaitFor(
-        [&] { return !boxes.texts.isEmpty() && !QApplication::activeModalWidget() && channel->isClaimedBy(nullptr); },
+        [&] {
+            if (took && *took < 0 && !boxes.texts.isEmpty())
+                *took = clock.elapsed();
+            return !boxes.texts.isEmpty() && !QApplication::activeModalWidget() && channel->isClaimedBy(nullptr);
+        },
         patience);
     return boxes.texts;
 }
@@ -296,17 +333,18 @@ void KernelGuestTest::changesASettingThatTheRadarKeeps()
 void KernelGuestTest::downloadsLogsByteForByte()
 {
     const QTemporaryDir folder;
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(download(first, folder.path()), QStringList{completeText});
+    qint64 took = -1;
+    const auto threads = threadUse();
+    QCOMPARE(download(first, folder.path(), &took), QStringList{completeText});
+    printThreadUse("during the download", threads);
     const auto expected = filesIn(first.logFolder());
     QCOMPARE(expected.size(), 28);
     QVERIFY(filesIn(folder.path()) == expected);
     qint64 bytes = 0;
     for (const QByteArray &log : expected)
         bytes += log.size();
-    m_downloadRate = double(bytes) / timer.elapsed();
-    std::printf("download of %lld bytes in %lld ms\n", bytes, timer.elapsed());
+    m_downloadRate = double(bytes) / took;
+    std::printf("download of %lld bytes in %lld ms\n", bytes, took);
 }
 
 void KernelGuestTest::measuresTheLinkAlone()
@@ -354,10 +392,10 @@ void KernelGuestTest::unpluggingInMidReplyLeavesNoClaim()
 void KernelGuestTest::unpluggingInMidDownloadIsTold()
 {
     const QTemporaryDir folder;
-    // A third of the way, in reports, while the progress dialog runs its own event loop.
+    // Early on, in reports, while the progress dialog runs its own event loop.
     int arrivals = 0;
     auto *channel = qobject_cast<VornCommsChannel *>(radar(first)->commsChannel()->object());
-    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::onDataAvailable, this, [&] {
+    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::bytesArrived, this, [&] {
         if (++arrivals == 300) {
             screenshot("downloading");
             first.unplug();
@@ -432,20 +470,26 @@ void KernelGuestTest::aRadarThatStopsReadingFreezesNothing()
 void KernelGuestTest::measuresTheIdleCost()
 {
     constexpr auto watched = 30s;
-    const auto idleCpu = [&] {
+    // In a plain event loop: QTest::qWait() wakes every few milliseconds, which would be most of what is measured.
+    const auto idleCpu = [&](const char *what) {
         QTest::qWait(1000);
         const double before = cpuSeconds();
-        QTest::qWait(int(std::chrono::milliseconds(watched).count()));
-        return cpuSeconds() - before;
+        const auto threads = threadUse();
+        QEventLoop loop;
+        QTimer::singleShot(watched, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double used = cpuSeconds() - before;
+        printThreadUse(what, threads);
+        return used;
     };
     // With the radar's channel open, after a tool has claimed and released it.
     QVERIFY(openConfiguration(first));
     closeEditors();
     QTRY_VERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
-    const double open = idleCpu();
+    const double open = idleCpu("with a radar open");
     first.unplug();
     QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
-    const double none = idleCpu();
+    const double none = idleCpu("with none");
     std::printf("idle CPU over %lld s: %.3f s with a radar open, %.3f s with none\n", qlonglong(watched.count()), open,
                 none);
     printFigure("kernel_idle_cpu_share", open / std::max(none, 0.001));

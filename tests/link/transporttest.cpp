@@ -4,6 +4,7 @@
 #include "tests/support/testmain.h"
 #include "vornkit/core/link/vornbluetoothcommschannel.h"
 #include "vornkit/core/link/vornhidcommschannel.h"
+#include "vornkit/transfer/engine/channelinbox.h"
 
 #include <csignal>
 #include <thread>
@@ -60,6 +61,7 @@ private slots:
     void usbWritesReports();
     void usbReadsReports_data();
     void usbReadsReports();
+    void usbHandsReportsToATransferWhileTheGuiThreadIsBusy();
     void usbPausesAfterAReadErrorAndRecovers();
     void usbClosesUnderAWritingThread();
     void usbGivesUpOnARadarThatTakesNoReports();
@@ -170,8 +172,37 @@ void TransportTest::usbReadsReports()
         return taken.endsWith('>');
     }));
     QCOMPARE(taken, '<' + countingBytes(payload) + '>');
-    QVERIFY(!arrivals.isEmpty());
+    // The announcement follows on this thread, once for all that came before its turn.
+    QTRY_VERIFY(!arrivals.isEmpty());
     QVERIFY(!channel.getChar(&byte));
+}
+
+void TransportTest::usbHandsReportsToATransferWhileTheGuiThreadIsBusy()
+{
+    FakeHidPort port("hid");
+    VornHidCommsChannel channel("hid", "Radar");
+    const QSignalSpy arrivals(&channel, &VornCommsChannel::onDataAvailable);
+    channel.open();
+    const QByteArray sent = "0123456789";
+    QByteArray taken;
+    // One report at a time, each once the last has been taken. This thread processes no events until the transfer's
+    // thread has had them all, or has given up.
+    std::thread transfer([&] {
+        ChannelInbox inbox(&channel);
+        char buffer[64];
+        for (QDeadlineTimer deadline(5000); taken.size() < sent.size() && !deadline.hasExpired();) {
+            const int before = taken.size();
+            port.send(sent.mid(before, 1));
+            while (taken.size() == before && !deadline.hasExpired())
+                taken += QByteArray(buffer, int(inbox.take(buffer, sizeof buffer, int(deadline.remainingTime()))));
+        }
+    });
+    transfer.join();
+    QCOMPARE(taken, sent);
+    // The GUI thread hears of them all at once, when it has time.
+    QTRY_VERIFY(!arrivals.isEmpty());
+    QCOMPARE(arrivals.size(), 1);
+    channel.close();
 }
 
 void TransportTest::usbPausesAfterAReadErrorAndRecovers()

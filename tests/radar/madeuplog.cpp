@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int minutesPerLine = 15;
 constexpr int minutesPerHour = 60;
 
 using VehiclesPerHour = std::array<int, 24>;
@@ -26,7 +25,7 @@ constexpr double slowestSpeed = 8;
 
 } // namespace
 
-QByteArray madeUpLog(QDate day)
+QByteArray madeUpLog(QDate day, int minutesPerLine)
 {
     std::mt19937 generator(day.toJulianDay());
     const VehiclesPerHour &traffic = day.dayOfWeek() < Qt::Saturday ? workingDay : weekend;

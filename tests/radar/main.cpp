@@ -25,7 +25,7 @@ namespace {
 
 constexpr int daysOfLogs = 28;
 
-void equip(BenchRadar &radar)
+void equip(BenchRadar &radar, int minutesPerLine)
 {
     radar.module<BenchCalendar>();
     radar.module<BenchGps>();
@@ -35,7 +35,7 @@ void equip(BenchRadar &radar)
     radar.module<BenchProvisioning>();
     for (int age = 1; age <= daysOfLogs; ++age) {
         const QDate day = QDate::currentDate().addDays(-age);
-        radar.module<BenchFiles>().addLog(day.toString("'Log-'yyyy-MM-dd'.txt'"), madeUpLog(day));
+        radar.module<BenchFiles>().addLog(day.toString("'Log-'yyyy-MM-dd'.txt'"), madeUpLog(day, minutesPerLine));
     }
 }
 
@@ -91,14 +91,16 @@ int main(int argc, char **argv)
                       "ends), silent-after:WORD, misnamed:WORD=OTHER (OTHER may be empty), ignore:WORD, refuse:WORD. "
                       "May be given more than once.",
                       "kind:word"});
+    parser.addOption({"log-minutes", "The minutes that a line of a log counts, 15 by default.", "number", "15"});
     parser.process(application);
     bool isPort = false;
     const quint16 port = parser.value("port").toUShort(&isPort);
-    if (!isPort || !parser.positionalArguments().isEmpty())
+    const int minutesPerLine = parser.value("log-minutes").toInt();
+    if (!isPort || minutesPerLine < 1 || minutesPerLine > 24 * 60 || !parser.positionalArguments().isEmpty())
         parser.showHelp(EXIT_FAILURE);
 
     BenchRadar radar;
-    equip(radar);
+    equip(radar, minutesPerLine);
     for (const QString &fault : parser.values("fault")) {
         if (!addFault(radar.faults, fault))
             parser.showHelp(EXIT_FAILURE);

@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 #include <hidapi.h>
 
 namespace {
@@ -49,6 +51,8 @@ struct VornHidCommsChannel::Private {
     int generation = 0;
     /// Keeps the link from being replaced under a transfer thread's write.
     QMutex writeMutex;
+    /// An onDataAvailable() is on its way to the GUI thread, and will tell of what comes meanwhile too.
+    std::atomic<bool> announcing = false;
 
     void setLink(std::unique_ptr<HidLink> next)
     {
@@ -87,8 +91,10 @@ void VornHidCommsChannel::open()
             return;
         }
         d->setLink(std::make_unique<HidLink>(handle));
+        // On the reader's thread: a transfer waits for the bytes, not for the GUI thread, which may be drawing its
+        // progress meanwhile.
         connect(d->link->worker(), &VornHidWorker::dataReceived, this, &VornHidCommsChannel::onDataReceived,
-                Qt::QueuedConnection);
+                Qt::DirectConnection);
         // Queued also from the GUI thread: the writer may be a command client in the middle of its send().
         connect(
             d->link->worker(), &VornHidWorker::writeFailed, this,
@@ -125,5 +131,15 @@ void VornHidCommsChannel::onWriteFailed()
 
 void VornHidCommsChannel::onDataReceived(const QByteArray &chunk)
 {
-    receive(chunk);
+    store(chunk);
+    emit bytesArrived();
+    if (!d->announcing.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                d->announcing = false;
+                emit onDataAvailable();
+            },
+            Qt::QueuedConnection);
+    }
 }

@@ -1,6 +1,7 @@
 #include "channelinbox.h"
 
 #include "interfaces/icommschannel.h"
+#include "vornkit/core/link/vorncommschannel.h"
 #include "vornkit/logging.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +12,19 @@
 
 struct ChannelInbox::Shared {
     int available() const { return bytes.size() - next; }
+
+    /// Takes what waits in the channel, on whichever thread announced it.
+    void feed(ICommsChannel *channel)
+    {
+        const QMutexLocker lock(&mutex);
+        if (!attached)
+            return;
+        // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
+        if (next > bytes.size() / 2)
+            bytes.remove(0, std::exchange(next, 0));
+        bytes += channel->readAll();
+        arrived.wakeAll();
+    }
 
     mutable QMutex mutex;
     QWaitCondition arrived;
@@ -36,18 +50,7 @@ public:
     {}
 
 public slots:
-    void onDataAvailable()
-    {
-        ChannelInbox::Shared &shared = *m_shared;
-        const QMutexLocker lock(&shared.mutex);
-        if (!shared.attached)
-            return;
-        // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
-        if (shared.next > shared.bytes.size() / 2)
-            shared.bytes.remove(0, std::exchange(shared.next, 0));
-        shared.bytes += m_channel->readAll();
-        shared.arrived.wakeAll();
-    }
+    void onDataAvailable() { m_shared->feed(m_channel); }
 
     void onClosed()
     {
@@ -68,15 +71,23 @@ ChannelInbox::ChannelInbox(ICommsChannel *channel)
     auto *feeder = new Feeder(d, channel);
     feeder->moveToThread(channel->object()->thread());
     // Connected first: bytes that arrive in between would otherwise lie in the channel unannounced.
+    if (auto *ours = qobject_cast<VornCommsChannel *>(channel->object())) {
+        // Taken on the thread that received them, without waiting for a turn of the channel's thread. The channel is
+        // its own context, since it outlives every call of its signal.
+        m_direct = QObject::connect(
+            ours, &VornCommsChannel::bytesArrived, ours, [shared = d, channel] { shared->feed(channel); },
+            Qt::DirectConnection);
+    }
     QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
     QObject::connect(channel->object(), SIGNAL(closed()), feeder, SLOT(onClosed()));
     m_feeder = feeder;
     // Made on this thread, but safe: the channel's readAll() is.
-    feeder->onDataAvailable();
+    d->feed(channel);
 }
 
 ChannelInbox::~ChannelInbox()
 {
+    QObject::disconnect(m_direct);
     {
         const QMutexLocker lock(&d->mutex);
         d->attached = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QtGlobal>
 
 #include <memory>
@@ -8,8 +9,8 @@ class ICommsChannel;
 class QObject;
 
 /// The bytes of a comms channel for a reader on another thread than the channel's, who waits for them on a condition
-/// rather than in an event loop. The channel's own thread hands them over as it announces them, so that they need no
-/// further hop. Everything but construction and destruction is safe on any thread.
+/// rather than in an event loop. The thread that announces them hands them over at once, so that they need no further
+/// hop. Everything but construction and destruction is safe on any thread.
 class ChannelInbox
 {
 public:
@@ -34,4 +35,6 @@ private:
     std::shared_ptr<Shared> d;
     /// Lives on the channel's thread, and goes when that has time.
     QObject *m_feeder = nullptr;
+    /// Of a channel that tells of its bytes on the thread that received them.
+    QMetaObject::Connection m_direct;
 };
