@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QPointer>
 
+#include <functional>
 #include <utility>
 
 /// The debug lines of every channel, off unless asked for with QT_LOGGING_RULES="atelion.channel.debug=true".
@@ -77,6 +78,14 @@ public:
     /// The name under which the channel next enters the connection list.
     void setName(const QString &name) { m_name = name; }
 
+    /// For a reader on a thread of its own: told on whichever thread bytes come, as soon as they are stored, and ahead
+    /// of onDataAvailable(). Replaces any other; an empty one removes it. Returns once the one before is not running.
+    void setInputListener(std::function<void()> listener)
+    {
+        const QMutexLocker lock(&m_listenerMutex);
+        m_inputListener = std::move(listener);
+    }
+
 protected:
     struct Progress {
         int value;
@@ -97,6 +106,14 @@ protected:
     /// Appends the bytes to those that wait, and announces them. Past maxWaitingBytes they are dropped.
     void receive(const QByteArray &bytes)
     {
+        store(bytes);
+        emit onDataAvailable();
+    }
+
+    /// Receives the bytes but leaves them unannounced, on any thread: a transport whose bytes come on a thread of its
+    /// own hands them to the input listener there, and announces them on the channel's thread.
+    void store(const QByteArray &bytes)
+    {
         {
             const QMutexLocker lock(&m_inputMutex);
             m_input.remove(0, std::exchange(m_taken, 0));
@@ -106,7 +123,9 @@ protected:
                 qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
             m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
         }
-        emit onDataAvailable();
+        const QMutexLocker lock(&m_listenerMutex);
+        if (m_inputListener)
+            m_inputListener();
     }
 
     /// False when the channel is listed already, or the host has no list.
@@ -200,4 +219,8 @@ private:
     int m_taken = 0;
     /// Since the last readAll().
     qsizetype m_dropped = 0;
+
+    /// Held while the listener runs, so that replacing it waits for the end of that.
+    QMutex m_listenerMutex;
+    std::function<void()> m_inputListener;
 };

@@ -1,6 +1,6 @@
 #include "channelinbox.h"
 
-#include "interfaces/icommschannel.h"
+#include "interfaces/channelframe.h"
 #include "vornkit/logging.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +11,19 @@
 
 struct ChannelInbox::Shared {
     int available() const { return bytes.size() - next; }
+
+    /// What has come in the channel since, unless the inbox has gone.
+    void fetch(ICommsChannel *channel)
+    {
+        const QMutexLocker lock(&mutex);
+        if (!attached)
+            return;
+        // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
+        if (next > bytes.size() / 2)
+            bytes.remove(0, std::exchange(next, 0));
+        bytes += channel->readAll();
+        arrived.wakeAll();
+    }
 
     mutable QMutex mutex;
     QWaitCondition arrived;
@@ -36,18 +49,7 @@ public:
     {}
 
 public slots:
-    void onDataAvailable()
-    {
-        ChannelInbox::Shared &shared = *m_shared;
-        const QMutexLocker lock(&shared.mutex);
-        if (!shared.attached)
-            return;
-        // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
-        if (shared.next > shared.bytes.size() / 2)
-            shared.bytes.remove(0, std::exchange(shared.next, 0));
-        shared.bytes += m_channel->readAll();
-        shared.arrived.wakeAll();
-    }
+    void onDataAvailable() { m_shared->fetch(m_channel); }
 
     void onClosed()
     {
@@ -68,15 +70,22 @@ ChannelInbox::ChannelInbox(ICommsChannel *channel)
     auto *feeder = new Feeder(d, channel);
     feeder->moveToThread(channel->object()->thread());
     // Connected first: bytes that arrive in between would otherwise lie in the channel unannounced.
-    QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
+    m_frame = dynamic_cast<ChannelFrame *>(channel);
+    if (m_frame)
+        m_frame->setInputListener([shared = d, channel] { shared->fetch(channel); });
+    else
+        QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
     QObject::connect(channel->object(), SIGNAL(closed()), feeder, SLOT(onClosed()));
     m_feeder = feeder;
     // Made on this thread, but safe: the channel's readAll() is.
-    feeder->onDataAvailable();
+    d->fetch(channel);
 }
 
 ChannelInbox::~ChannelInbox()
 {
+    // Returns once the listener has finished, on whichever thread it runs.
+    if (m_frame)
+        m_frame->setInputListener({});
     {
         const QMutexLocker lock(&d->mutex);
         d->attached = false;
