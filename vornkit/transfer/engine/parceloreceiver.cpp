@@ -23,7 +23,7 @@ ParceloReceiver::ParceloReceiver(ParceloLink &link, ParceloTransferUpdater &upda
     , m_folder(folder)
 {
     // Kept across runs.
-    m_run.reserve(int(Parcelo::maxWindow * Parcelo::maxBlockSize));
+    m_run.reserve(int(Parcelo::maxWindow / 2 * Parcelo::maxBlockSize));
 }
 
 ParceloReceiver::Outcome ParceloReceiver::run()
@@ -134,7 +134,8 @@ bool ParceloReceiver::onDataBlock(quint32 number, quint32 slot, const QByteArray
         m_runStart = position;
     m_run += data;
     m_runBlocks.push_back({number, slot, quint32(data.size())});
-    return m_runBlocks.size() < Parcelo::maxWindow || storeRun();
+    // Half a window at most: the sender goes on with the answered half while the other is stored.
+    return m_runBlocks.size() < Parcelo::maxWindow / 2 || storeRun();
 }
 
 bool ParceloReceiver::storeRun()
