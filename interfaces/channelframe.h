@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QPointer>
 
+#include <functional>
 #include <utility>
 
 /// The debug lines of every channel, off unless asked for with QT_LOGGING_RULES="atelion.channel.debug=true".
@@ -77,6 +78,14 @@ public:
     /// The name under which the channel next enters the connection list.
     void setName(const QString &name) { m_name = name; }
 
+    /// For a reader on a thread of its own: told on whichever thread bytes come, as soon as they are stored, and ahead
+    /// of onDataAvailable(). Replaces any other; an empty one removes it. Returns once the one before is not running.
+    void setInputListener(std::function<void()> listener)
+    {
+        const QMutexLocker lock(&m_listenerMutex);
+        m_inputListener = std::move(listener);
+    }
+
 protected:
     struct Progress {
         int value;
@@ -101,16 +110,22 @@ protected:
         emit onDataAvailable();
     }
 
-    /// As receive(), but leaves the announcement to the caller. Safe on any thread.
+    /// Receives the bytes but leaves them unannounced, on any thread: a transport whose bytes come on a thread of its
+    /// own hands them to the input listener there, and announces them on the channel's thread.
     void store(const QByteArray &bytes)
     {
-        const QMutexLocker lock(&m_inputMutex);
-        m_input.remove(0, std::exchange(m_taken, 0));
-        const qsizetype room = qMax<qsizetype>(maxWaitingBytes - m_input.size(), 0);
-        m_input.append(bytes.constData(), int(qMin<qsizetype>(room, bytes.size())));
-        if (bytes.size() > room && m_dropped == 0)
-            qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
-        m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
+        {
+            const QMutexLocker lock(&m_inputMutex);
+            m_input.remove(0, std::exchange(m_taken, 0));
+            const qsizetype room = qMax<qsizetype>(maxWaitingBytes - m_input.size(), 0);
+            m_input.append(bytes.constData(), int(qMin<qsizetype>(room, bytes.size())));
+            if (bytes.size() > room && m_dropped == 0)
+                qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
+            m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
+        }
+        const QMutexLocker lock(&m_listenerMutex);
+        if (m_inputListener)
+            m_inputListener();
     }
 
     /// False when the channel is listed already, or the host has no list.
@@ -204,4 +219,8 @@ private:
     int m_taken = 0;
     /// Since the last readAll().
     qsizetype m_dropped = 0;
+
+    /// Held while the listener runs, so that replacing it waits for the end of that.
+    QMutex m_listenerMutex;
+    std::function<void()> m_inputListener;
 };

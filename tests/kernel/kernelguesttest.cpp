@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <hidapi.h>
@@ -392,17 +393,18 @@ void KernelGuestTest::unpluggingInMidReplyLeavesNoClaim()
 void KernelGuestTest::unpluggingInMidDownloadIsTold()
 {
     const QTemporaryDir folder;
-    // Early on, in reports, while the progress dialog runs its own event loop.
-    int arrivals = 0;
-    auto *channel = qobject_cast<VornCommsChannel *>(radar(first)->commsChannel()->object());
-    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::bytesArrived, this, [&] {
-        if (++arrivals == 300) {
+    // Early on, once a few logs have come, while the progress dialog runs its own event loop.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QDir(folder.path()).entryList(QDir::Files).size() >= 3) {
+            watch.stop();
             screenshot("downloading");
             first.unplug();
         }
     });
+    watch.start(20);
     const QStringList told = download(first, folder.path());
-    QObject::disconnect(counting);
+    watch.stop();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].contains("lost") || told[0].contains("not"), qPrintable(told[0]));
     QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);

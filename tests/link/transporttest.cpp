@@ -5,6 +5,7 @@
 #include "vornkit/core/link/vornbluetoothcommschannel.h"
 #include "vornkit/core/link/vornhidcommschannel.h"
 #include "vornkit/transfer/engine/channelinbox.h"
+#include "vornkit/transfer/engine/commschannelserialport.h"
 
 #include <csignal>
 #include <thread>
@@ -68,6 +69,7 @@ private slots:
 
     void bluetoothCancelsATransferFirst();
     void bluetoothSendsMoreThanTheSocketTakes();
+    void bluetoothHandsItsBytesToAReaderOnAnotherThread();
     void bluetoothReportsAFailedConnection_data();
     void bluetoothReportsAFailedConnection();
     void bluetoothReportsALostLinkAndReconnects();
@@ -307,6 +309,28 @@ void TransportTest::bluetoothSendsMoreThanTheSocketTakes()
     channel.write("end");
     QTRY_VERIFY_WITH_TIMEOUT(peer.input.endsWith("end"), 60000);
     QVERIFY(peer.input == cancelSequence + data + "end");
+}
+
+void TransportTest::bluetoothHandsItsBytesToAReaderOnAnotherThread()
+{
+    BluetoothPeer peer;
+    VornBluetoothCommsChannel channel("Radar", address);
+    channel.open();
+    QTRY_COMPARE(peer.input, cancelSequence);
+
+    QByteArray got;
+    std::thread reader([&] {
+        CommsChannelSerialPort port(&channel);
+        char buffer[16];
+        quint32 received = 0;
+        while (got.size() < 10 && !port.readSome(buffer, sizeof buffer, &received, 5000))
+            got += QByteArray(buffer, int(received));
+    });
+    // From here on this thread, the channel's, takes no events: the bytes must find their way without it.
+    peer.send("first");
+    peer.send("second");
+    reader.join();
+    QCOMPARE(got, "firstsecond");
 }
 
 void TransportTest::bluetoothReportsAFailedConnection_data()

@@ -207,25 +207,8 @@ public:
     /// What comes after the end is kept for the radar's commands.
     void feed(const QByteArray &bytes)
     {
-        for (int i = 0; i < bytes.size(); ++i) {
-            if (m_ended) {
-                m_unread += bytes.mid(i);
-                return;
-            }
-            i += m_collector.takePlain(bytes.constData() + i, bytes.size() - i);
-            if (i == bytes.size())
-                return;
-            switch (m_collector.take(bytes[i])) {
-            case Collector::Message:
-                handle(m_collector.message);
-                break;
-            case Collector::Cancel:
-                end();
-                break;
-            case Collector::Nothing:
-                break;
-            }
-        }
+        feedAll(bytes);
+        caughtUp();
     }
 
     QByteArray unread() const { return m_unread; }
@@ -234,6 +217,8 @@ public:
 
 protected:
     virtual void handle(const QByteArray &message) = 0;
+    /// Once all that came in one piece has been handled.
+    virtual void caughtUp() {}
 
     void say(const QByteArray &message) { sayRaw(frame(message)); }
 
@@ -257,6 +242,29 @@ protected:
     BenchFiles &m_files;
 
 private:
+    void feedAll(const QByteArray &bytes)
+    {
+        for (int i = 0; i < bytes.size(); ++i) {
+            if (m_ended) {
+                m_unread += bytes.mid(i);
+                return;
+            }
+            i += m_collector.takePlain(bytes.constData() + i, bytes.size() - i);
+            if (i == bytes.size())
+                return;
+            switch (m_collector.take(bytes[i])) {
+            case Collector::Message:
+                handle(m_collector.message);
+                break;
+            case Collector::Cancel:
+                end();
+                break;
+            case Collector::Nothing:
+                break;
+            }
+        }
+    }
+
     Collector m_collector;
     bool m_ended = false;
     QByteArray m_unread;
@@ -419,6 +427,8 @@ private:
     {
         const quint32 type = wordAt(heard, 0);
         const auto field = [&](int index) { return wordAt(heard, headerSize + 4 * index); };
+        if (type != DataBlock)
+            caughtUp();
 
         if (type == FileHeader && heard.size() >= headerSize + 13 && heard.endsWith('\0')) {
             openFile(QString::fromLatin1(heard.mid(headerSize + 12).chopped(1)), field(0), field(1), field(2));
@@ -436,10 +446,12 @@ private:
             if (quint32(data.size()) > m_blockSize || position > m_size)
                 return;
             const bool placed = m_file.pos() == position || m_file.seek(position);
-            if (!placed || m_file.write(data) != data.size() || !m_file.flush())
+            if (!placed || m_file.write(data) != data.size()) {
+                m_unstored.clear();
                 return cancel();
+            }
             m_written = true;
-            say(message(BlockAck, {field(0), field(1)}));
+            m_unstored.append(message(BlockAck, {field(0), field(1)}));
         } else if (type == SkipFile) {
             m_file.close();
             say(message(SkipFileAck));
@@ -448,6 +460,18 @@ private:
             say(message(EndOfTransferAck));
             end();
         }
+    }
+
+    /// The blocks of a piece are acknowledged once they are all on the disk.
+    void caughtUp() override
+    {
+        if (m_unstored.isEmpty())
+            return;
+        const QByteArrayList acks = std::exchange(m_unstored, {});
+        if (!m_file.flush())
+            return cancel();
+        for (const QByteArray &ack : acks)
+            say(ack);
     }
 
     void openFile(const QString &name, quint32 size, quint32 first, quint32 blockSize)
@@ -476,6 +500,8 @@ private:
     quint32 m_blockSize = largestBlock;
     quint32 m_offset = 0;
     bool m_written = false;
+    /// The answers to blocks that may still be in the file's buffer.
+    QByteArrayList m_unstored;
 };
 
 BenchFiles::BenchFiles(BenchRadar &radar)

@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 using enum ParceloMessageType;
 using Message = ParceloMessage;
@@ -68,9 +70,11 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
         if (frame == QByteArray(9, 3))
             letters += '!';
         Parcelo::FrameCollector collector;
+        writes << 0;
         for (const char byte : frame) {
             if (!collector.collect(byte))
                 continue;
+            ++writes.last();
             heard.append(Parcelo::decode(collector.takeMessage()).value());
             letters += QString("HFRfC?Dd?SsEe").at(int(heard.last().type));
             if (answer)
@@ -124,6 +128,8 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
     /// in lower case, and "!" for the cancel sequence.
     QString letters;
     QStringList reports;
+    /// How many messages each write held.
+    QList<int> writes;
 };
 
 /// The events of a stream, one byte at a time as the protocol tells them: each message, and "cancel" for the run of
@@ -202,6 +208,7 @@ private slots:
     void receiverFailsWhenItCannotStore_data();
     void receiverFailsWhenItCannotStore();
     void eightCancelBytesEndARun();
+    void halfAWindowGoesOutAtOnce();
     void sendsFilesInNumberedBlocks();
     void senderKeepsToTheReceiversLimits_data();
     void senderKeepsToTheReceiversLimits();
@@ -472,6 +479,27 @@ void EngineTest::receiverFailsWhenItCannotStore()
 
     QTEST(peer.letters, "answers");
     QCOMPARE(peer.reports.last(), "failed");
+}
+
+void EngineTest::halfAWindowGoesOutAtOnce()
+{
+    // The peer deals with one half of a window while we deal with the other, in either role.
+    const QByteArray data = randomBytes(64 * 1024, 5);
+    QVERIFY(writeFile(path("sent"), data));
+    Peer sender;
+    sender.answer = willingReceiver;
+    sender.piece = 1 << 20;
+    QVERIFY(send(sender, {"sent"}));
+    QCOMPARE(*std::ranges::max_element(sender.writes), 16);
+
+    Messages messages{{FileHeader, {quint32(data.size()), firstBlock, 1024}, "received"}};
+    for (quint32 index = 0; index < 32; ++index)
+        messages.append({DataBlock, {firstBlock + index, index}, data.mid(int(index) * 1024, 1024)});
+    Peer receiver;
+    receiver.piece = 1 << 20;
+    receive(receiver, framed(messages));
+    QCOMPARE(receiver.letters.count('d'), 32);
+    QCOMPARE(*std::ranges::max_element(receiver.writes), 16);
 }
 
 void EngineTest::eightCancelBytesEndARun()

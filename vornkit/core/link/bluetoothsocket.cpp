@@ -173,12 +173,15 @@ void BluetoothSocket::onNotifierActivated()
 
     // A radar's last words come before the news that it has gone.
     if (!received.isEmpty()) {
-        const QMutexLocker lock(&d->inputMutex);
-        const qsizetype room = qMax<qsizetype>(maxWaitingBytes - d->input.size(), 0);
-        d->input.append(received.constData(), int(qMin<qsizetype>(room, received.size())));
-        if (received.size() > room && d->dropped == 0)
-            qCDebug(vornkitLog) << "BluetoothSocket: nobody reads, so bytes are dropped";
-        d->dropped += qMax<qsizetype>(received.size() - room, 0);
+        {
+            const QMutexLocker lock(&d->inputMutex);
+            const qsizetype room = qMax<qsizetype>(maxWaitingBytes - d->input.size(), 0);
+            d->input.append(received.constData(), int(qMin<qsizetype>(room, received.size())));
+            if (received.size() > room && d->dropped == 0)
+                qCDebug(vornkitLog) << "BluetoothSocket: nobody reads, so bytes are dropped";
+            d->dropped += qMax<qsizetype>(received.size() - room, 0);
+        }
+        // Unlocked, since a listener may read at once.
         emit readyRead();
     }
     if (!wouldBlock(code))

@@ -9,7 +9,9 @@ VornBluetoothCommsChannel::VornBluetoothCommsChannel(const QString &name, const 
     connect(&m_socket, &BluetoothSocket::connected, this, &VornBluetoothCommsChannel::onConnected);
     connect(&m_socket, &BluetoothSocket::disconnected, this, &VornBluetoothCommsChannel::onDisconnected);
     connect(&m_socket, &BluetoothSocket::error, this, &VornBluetoothCommsChannel::onError);
-    connect(&m_socket, &BluetoothSocket::readyRead, this, &VornBluetoothCommsChannel::onReadyRead);
+    // On the socket's thread, so that a reader there or on a thread of its own has the bytes at once.
+    connect(&m_socket, &BluetoothSocket::readyRead, this, &VornBluetoothCommsChannel::onReadyRead,
+            Qt::DirectConnection);
 }
 
 int VornBluetoothCommsChannel::write(const QByteArray &data)
@@ -64,5 +66,7 @@ void VornBluetoothCommsChannel::onError(BluetoothSocket::BluetoothSocketError ki
 
 void VornBluetoothCommsChannel::onReadyRead()
 {
-    receive(m_socket.readAll());
+    store(m_socket.readAll());
+    // Queued behind what the socket said before, and ahead of what it says next.
+    QMetaObject::invokeMethod(this, &VornBluetoothCommsChannel::onDataAvailable, Qt::QueuedConnection);
 }

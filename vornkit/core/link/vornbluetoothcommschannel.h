@@ -3,7 +3,8 @@
 #include "bluetoothsocket.h"
 #include "vorncommschannel.h"
 
-/// The channel of a radar on Bluetooth. Lives on the GUI thread; its socket has a thread of its own.
+/// The channel of a radar on Bluetooth. Lives on the GUI thread; its socket has a thread of its own, on which the bytes
+/// that come are stored and handed to the input listener, before they are announced on the GUI thread.
 class VornBluetoothCommsChannel : public VornCommsChannel
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ private slots:
     void onConnected(quint64 attempt);
     void onDisconnected(quint64 attempt);
     void onError(BluetoothSocket::BluetoothSocketError kind, int code, quint64 attempt);
+    /// On the socket's thread.
     void onReadyRead();
 
 private:

@@ -19,9 +19,6 @@ signals:
     void error(ICommsChannel::CommsError error) override;
     void claimChanged(QObject *previous, QObject *current) override;
     void message(QObject *sender, QString name, QVariantMap arguments) override;
-    /// Bytes have come, on the thread that received them, which may be another than the channel's. Ahead of
-    /// onDataAvailable(), for a reader on a third thread that waits for them.
-    void bytesArrived();
 
 protected:
     using ChannelFrame::ChannelFrame;

@@ -131,8 +131,8 @@ void VornHidCommsChannel::onWriteFailed()
 
 void VornHidCommsChannel::onDataReceived(const QByteArray &chunk)
 {
+    // The input listener, a transfer's reader on a thread of its own, is told here at once.
     store(chunk);
-    emit bytesArrived();
     if (!d->announcing.exchange(true)) {
         QMetaObject::invokeMethod(
             this,

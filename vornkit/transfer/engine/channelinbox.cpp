@@ -1,7 +1,6 @@
 #include "channelinbox.h"
 
-#include "interfaces/icommschannel.h"
-#include "vornkit/core/link/vorncommschannel.h"
+#include "interfaces/channelframe.h"
 #include "vornkit/logging.h"
 
 #include <QDeadlineTimer>
@@ -13,8 +12,8 @@
 struct ChannelInbox::Shared {
     int available() const { return bytes.size() - next; }
 
-    /// Takes what waits in the channel, on whichever thread announced it.
-    void feed(ICommsChannel *channel)
+    /// What has come in the channel since, unless the inbox has gone.
+    void fetch(ICommsChannel *channel)
     {
         const QMutexLocker lock(&mutex);
         if (!attached)
@@ -50,7 +49,7 @@ public:
     {}
 
 public slots:
-    void onDataAvailable() { m_shared->feed(m_channel); }
+    void onDataAvailable() { m_shared->fetch(m_channel); }
 
     void onClosed()
     {
@@ -71,23 +70,22 @@ ChannelInbox::ChannelInbox(ICommsChannel *channel)
     auto *feeder = new Feeder(d, channel);
     feeder->moveToThread(channel->object()->thread());
     // Connected first: bytes that arrive in between would otherwise lie in the channel unannounced.
-    if (auto *ours = qobject_cast<VornCommsChannel *>(channel->object())) {
-        // Taken on the thread that received them, without waiting for a turn of the channel's thread. The channel is
-        // its own context, since it outlives every call of its signal.
-        m_direct = QObject::connect(
-            ours, &VornCommsChannel::bytesArrived, ours, [shared = d, channel] { shared->feed(channel); },
-            Qt::DirectConnection);
-    }
-    QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
+    m_frame = dynamic_cast<ChannelFrame *>(channel);
+    if (m_frame)
+        m_frame->setInputListener([shared = d, channel] { shared->fetch(channel); });
+    else
+        QObject::connect(channel->object(), SIGNAL(onDataAvailable()), feeder, SLOT(onDataAvailable()));
     QObject::connect(channel->object(), SIGNAL(closed()), feeder, SLOT(onClosed()));
     m_feeder = feeder;
     // Made on this thread, but safe: the channel's readAll() is.
-    d->feed(channel);
+    d->fetch(channel);
 }
 
 ChannelInbox::~ChannelInbox()
 {
-    QObject::disconnect(m_direct);
+    // Returns once the listener has finished, on whichever thread it runs.
+    if (m_frame)
+        m_frame->setInputListener({});
     {
         const QMutexLocker lock(&d->mutex);
         d->attached = false;

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QtGlobal>
 
 #include <memory>
 
+class ChannelFrame;
 class ICommsChannel;
 class QObject;
 
 /// The bytes of a comms channel for a reader on another thread than the channel's, who waits for them on a condition
-/// rather than in an event loop. The thread that announces them hands them over at once, so that they need no further
-/// hop. Everything but construction and destruction is safe on any thread.
+/// rather than in an event loop. They are handed over on the thread where they come in: the transport's own, where it
+/// has one, so that they need no hop through the channel's thread. Everything but construction and destruction is safe
+/// on any thread.
 class ChannelInbox
 {
 public:
@@ -35,6 +36,6 @@ private:
     std::shared_ptr<Shared> d;
     /// Lives on the channel's thread, and goes when that has time.
     QObject *m_feeder = nullptr;
-    /// Of a channel that tells of its bytes on the thread that received them.
-    QMetaObject::Connection m_direct;
+    /// The channel, when it can hand its bytes over where they come in.
+    ChannelFrame *m_frame = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "parceloframing.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Parcelo {
@@ -23,8 +24,18 @@ void appendFrame(QByteArray &bytes, const QByteArray &message)
     bytes.resize(start + 1 + 2 * message.size());
     char *end = bytes.data() + start;
     *end++ = startByte;
+    // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
+    const auto isSpecial = [](char byte) { return quint8(byte - startByte) <= quint8(cancelByte - startByte); };
     int run = 0;
-    for (const char byte : message) {
+    for (const char *next = message.cbegin(), *last = message.cend(); next != last;) {
+        const char *const special = std::find_if(next, last, isSpecial);
+        if (special != next) {
+            end = std::copy(next, special, end);
+            run = 0;
+            next = special;
+            continue;
+        }
+        const char byte = *next++;
         run = byte == cancelByte ? run + 1 : 0;
         if (byte == startByte || byte == escapeByte || run > longestRawRun) {
             *end++ = escapeByte;

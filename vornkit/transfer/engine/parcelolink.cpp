@@ -8,6 +8,8 @@ namespace {
 
 /// Enough for the whole window of blocks at once.
 constexpr int readSize = 64 * 1024;
+/// Half a window: the peer deals with one half of what we send while we make the other.
+constexpr int mostGathered = int(Parcelo::maxWindow / 2);
 
 } // namespace
 
@@ -29,6 +31,8 @@ void ParceloLink::send(const ParceloMessage &message)
     const int before = m_output.size();
     Parcelo::appendFrame(m_output, Parcelo::encode(message));
     m_counts.sent += m_output.size() - before;
+    if (++m_gathered == mostGathered)
+        flush();
 }
 
 void ParceloLink::flush()
@@ -37,6 +41,7 @@ void ParceloLink::flush()
         return;
     m_port.writeWhole(m_output.constData(), quint32(m_output.size()));
     m_output.clear();
+    m_gathered = 0;
 }
 
 std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)

@@ -8,7 +8,7 @@
 class SerialPort;
 
 /// Carries the messages of one transfer over a serial port, on the thread that runs the transfer. It reads what has
-/// come in bulk, and gathers what it sends until it would wait for the peer.
+/// come in bulk, and gathers what it sends until it would wait for the peer, or has half a window's worth.
 class ParceloLink
 {
 public:
@@ -16,7 +16,8 @@ public:
     /// Writes what is still gathered, and gives back to the port what it has read beyond the last message.
     ~ParceloLink();
 
-    /// The frame goes out with the next wait that finds nothing at hand, or with flush().
+    /// The frame goes out with the next wait that finds nothing at hand, with flush(), or with the frames that make
+    /// half a window.
     void send(const ParceloMessage &message);
     void flush();
     /// The next sound message. Empty when the time ran out or the transfer was aborted.
@@ -31,6 +32,8 @@ private:
     ParceloByteCounts m_counts;
     bool m_cancelled = false;
     QByteArray m_output;
+    /// The frames in it.
+    int m_gathered = 0;
     /// What has been read and not yet collected.
     QByteArray m_input;
     int m_inputStart = 0;

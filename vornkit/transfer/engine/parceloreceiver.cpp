@@ -3,6 +3,8 @@
 #include "transfertimeouts.h"
 #include "vornkit/logging.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 using Type = ParceloMessageType;
@@ -19,15 +21,19 @@ ParceloReceiver::ParceloReceiver(ParceloLink &link, ParceloTransferUpdater &upda
     : m_link(link)
     , m_updater(updater)
     , m_folder(folder)
-{}
+{
+    // Kept across runs.
+    m_run.reserve(int(Parcelo::maxWindow / 2 * Parcelo::maxBlockSize));
+}
 
 ParceloReceiver::Outcome ParceloReceiver::run()
 {
     while (!m_ended) {
         if (m_link.isAborted())
             return Outcome::Aborted;
-        const auto message = m_link.wait(transferTimeouts.receiverWait);
-        if (message && !handle(*message))
+        // Blocks that have come already join the run; the run is stored once nothing more is at hand.
+        const auto message = m_link.wait(m_runBlocks.empty() ? transferTimeouts.receiverWait : 0ms);
+        if (message ? !handle(*message) : !storeRun())
             return Outcome::Failed;
     }
     return Outcome::Complete;
@@ -35,6 +41,9 @@ ParceloReceiver::Outcome ParceloReceiver::run()
 
 bool ParceloReceiver::handle(const ParceloMessage &message)
 {
+    // Whatever else comes is answered as if each block before it had been stored on its own.
+    if (message.type != Type::DataBlock && !storeRun())
+        return false;
     switch (message.type) {
     case Type::FileHeader:
         return onFileHeader(message);
@@ -115,14 +124,34 @@ bool ParceloReceiver::onDataBlock(quint32 number, quint32 slot, const QByteArray
     // Block numbers wrap around, so it is their difference that tells a block of an earlier file.
     const auto index = qint32(number - m_firstBlock);
     const qint64 position = *m_file->startOffset() + qint64(index) * m_blockSize;
-    if (index < 0 || position > m_file->knownEnd() + Parcelo::maxWindow * m_blockSize)
+    const qint64 runEnd = m_runBlocks.empty() ? 0 : m_runStart + m_run.size();
+    if (index < 0 || position > qMax(m_file->knownEnd(), runEnd) + Parcelo::maxWindow * m_blockSize)
         return true;
 
-    if (!m_file->write(position, data))
+    if (!m_runBlocks.empty() && position != runEnd && !storeRun())
         return false;
-    m_bytesReceived += data.size();
-    m_updater.fileTransferUpdate(m_bytesReceived, data.size());
-    m_link.send({Type::BlockAck, {number, slot}});
+    if (m_runBlocks.empty())
+        m_runStart = position;
+    m_run += data;
+    m_runBlocks.push_back({number, slot, quint32(data.size())});
+    // Half a window at most: the sender goes on with the answered half while the other is stored.
+    return m_runBlocks.size() < Parcelo::maxWindow / 2 || storeRun();
+}
+
+bool ParceloReceiver::storeRun()
+{
+    if (m_runBlocks.empty())
+        return true;
+    // Acknowledged only once the system has taken them, so that a full disk shows first.
+    if (!m_file->write(m_runStart, m_run))
+        return false;
+    for (const RunBlock &block : m_runBlocks) {
+        m_bytesReceived += block.size;
+        m_updater.fileTransferUpdate(m_bytesReceived, block.size);
+        m_link.send({Type::BlockAck, {block.number, block.slot}});
+    }
+    m_run.resize(0);
+    m_runBlocks.clear();
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "incomingfile.h"
 #include "parcelolink.h"
 
+#include <vector>
+
 /// The receiving role for one transfer. It never repeats anything and never gives up on silence; it only answers.
 class ParceloReceiver
 {
@@ -32,6 +34,8 @@ private:
     bool onEndOfTransfer();
 
     bool openFile();
+    /// Writes the blocks of the run in one piece, then acknowledges them.
+    bool storeRun();
 
     ParceloLink &m_link;
     ParceloTransferUpdater &m_updater;
@@ -44,4 +48,14 @@ private:
     ParceloMessage m_headerAnswer = {};
     quint32 m_firstBlock = 0;
     quint32 m_bytesReceived = 0;
+
+    /// Consecutive blocks of the current file, not yet stored nor acknowledged.
+    struct RunBlock {
+        quint32 number;
+        quint32 slot;
+        quint32 size;
+    };
+    qint64 m_runStart = 0;
+    QByteArray m_run;
+    std::vector<RunBlock> m_runBlocks;
 };
