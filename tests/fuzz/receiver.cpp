@@ -4,6 +4,7 @@
 #include "fuzzinput.h"
 #include "parcelopeer.h"
 #include "scriptedport.h"
+#include "silentupdater.h"
 
 #include "vornkit/transfer/engine/parceloengine.h"
 
@@ -11,16 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class Updater : public ParceloTransferUpdater
-{
-public:
-    void fileTransferRequest(const QString &, quint32, bool) override {}
-    void fileSkipped() override {}
-    void fileTransferUpdate(quint32, quint32) override {}
-    void transferComplete() override {}
-    void transferFailed() override {}
-};
 
 /// The next thing a sender says. Block numbers and offsets stay small enough that no file grows past a few hundred
 /// kilobytes, but may lie before the first block, repeat, overlap or leave gaps.
@@ -88,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return frames;
     });
 
-    Updater updater;
+    SilentUpdater updater;
     ParceloEngine engine;
     engine.setFolder(folder);
     engine.receive(&updater, &port);

@@ -4,6 +4,7 @@
 #include "fuzzinput.h"
 #include "parcelopeer.h"
 #include "scriptedport.h"
+#include "silentupdater.h"
 
 #include "vornkit/transfer/engine/parceloengine.h"
 #include "vornkit/transfer/engine/transfertimeouts.h"
@@ -14,16 +15,6 @@
 #include <map>
 
 namespace {
-
-class Updater : public ParceloTransferUpdater
-{
-public:
-    void fileTransferRequest(const QString &, quint32, bool) override {}
-    void fileSkipped() override {}
-    void fileTransferUpdate(quint32, quint32) override {}
-    void transferComplete() override {}
-    void transferFailed() override {}
-};
 
 class Files : public ParceloFileEnumerator
 {
@@ -151,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return reply;
     });
 
-    Updater updater;
+    SilentUpdater updater;
     Files files(paths);
     ParceloEngine engine;
     engine.send(&updater, &files, &port);
