@@ -23,6 +23,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -161,6 +162,16 @@ QMap<QString, QByteArray> filesIn(const QString &folder)
     for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files))
         files.insert(entry.fileName(), readFile(entry.filePath()));
     return files;
+}
+
+QStringList labelTexts(const QWidget *page)
+{
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            texts << label->text();
+    }
+    return texts;
 }
 
 void printFigure(const char *name, double value)
@@ -488,7 +499,8 @@ void BluetoothGuestTest::switchingOffInMidReplyLeavesNoClaim()
     QCOMPARE(m_radar.powerOff(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), patience);
     QTRY_VERIFY_WITH_TIMEOUT(channel->isClaimedBy(nullptr), patience);
-    QTRY_VERIFY_WITH_TIMEOUT(m_workbench->tabTitles().isEmpty() || !boxes.texts.isEmpty(), patience);
+    // The radar stays listed, since the workbench's adapter is still on; its tool closes.
+    QTRY_VERIFY_WITH_TIMEOUT(m_workbench->tabTitles().isEmpty(), patience);
     std::printf("switched off in mid-reply, the user is told: %s; tabs left: %s\n", qPrintable(boxes.texts.join(" | ")),
                 qPrintable(m_workbench->tabTitles().join(", ")));
     screenshot("switched-off");
@@ -540,6 +552,8 @@ void BluetoothGuestTest::aRadarThatReadsNothingFreezesNothing()
                 qPrintable(boxes.texts.join(" | ")), qPrintable(m_workbench->tabTitles().join(", ")),
                 turns.longestGapMs);
     screenshot("reads-nothing");
+    QVERIFY(m_workbench->tabs()->currentWidget());
+    QVERIFY(labelTexts(m_workbench->tabs()->currentWidget()).join('\n').contains("did not answer"));
     closeEditors();
 
     m_radar.tellBridge("accept");
