@@ -571,13 +571,24 @@ void BluetoothGuestTest::lateConnectOfAnAbandonedAttemptIsIgnored()
     QSignalSpy openings(&channel, &VornCommsChannel::opened);
     QSignalSpy errors(&channel, &VornCommsChannel::error);
     QByteArray answer;
-    connect(&channel, &VornCommsChannel::onDataAvailable, this, [&] { answer += channel.readAll(); });
-    connect(&channel, &VornCommsChannel::opened, [&channel] { channel.write("INFO\r\n"); });
+    qint64 roundTripMs = -1;
+    QElapsedTimer roundTrip;
+    connect(&channel, &VornCommsChannel::onDataAvailable, this, [&] {
+        answer += channel.readAll();
+        if (roundTripMs < 0 && answer.contains("200 INFO OK"))
+            roundTripMs = roundTrip.elapsed();
+    });
+    connect(&channel, &VornCommsChannel::opened, [&] {
+        roundTrip.start();
+        channel.write("INFO\r\n");
+    });
     // The first attempt is under way in the kernel when it is given up: the socket's thread takes the three in turn.
     channel.open();
     channel.close();
     channel.open();
     QTRY_VERIFY_WITH_TIMEOUT(answer.contains("200 INFO OK"), patience);
+    // What bounds a transfer of many small requests, each waiting for its answer.
+    std::printf("one command's round trip over the link: %lld ms\n", roundTripMs);
     QCOMPARE(openings.size(), 1);
     QCOMPARE(errors.size(), 0);
     channel.close();
