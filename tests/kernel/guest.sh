@@ -62,4 +62,7 @@ stamp "the workbench's scenarios start"
 status=$?
 stamp "the workbench's scenarios ended with $status"
 for number in 1 2; do sed "s/^/bridge $number: /" /tmp/bridge$number.out; done
+source "$source_dir/tests/kernel/bluetooth.sh"
+bluetooth_scenarios
+[ $status = 0 ] && status=$bluetooth_status
 finish $status

@@ -7,7 +7,7 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 echo "guest init started"
-for module in virtio_pci 9pnet_virtio 9p configfs libcomposite usb_f_hid usbhid hid_generic hci_vhci rfcomm bnep; do
+for module in virtio_pci 9pnet_virtio 9p configfs libcomposite usb_f_hid usbhid hid_generic hci_vhci rfcomm bnep af_alg algif_hash algif_skcipher ecb cmac; do
     modprobe $module || echo "cannot load $module"
 done
 modprobe dummy_hcd num=2 || echo "cannot load dummy_hcd"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Boots a stock Debian kernel in QEMU, with this computer's root shared read-only, and runs the workbench there
-# against radars that are real USB devices. Exits 77 when no guest can be started here, which ctest reports as a skip.
+# against radars that are real USB devices, and against one that it reaches over the kernel's Bluetooth. Exits 77 when
+# no guest can be started here, which ctest reports as a skip.
 #
 #     kerneltest.sh SOURCE-DIR BUILD-DIR
 set -u
@@ -38,7 +39,7 @@ root=$work/initramfs
 cp "$busybox" "$root/bin/busybox"
 modules=$tree/lib/modules/$release
 wanted="9p 9pnet_virtio virtio_pci virtio_console dummy_hcd libcomposite usb_f_hid usbhid hid_generic configfs
-    hci_vhci rfcomm bnep"
+    hci_vhci rfcomm bnep af_alg algif_hash algif_skcipher ecb cmac"
 needed=$(for module in $wanted; do
     line=$(grep -E "(^|/)${module//_/[_-]}\.ko:" "$modules/modules.dep") || { echo "missing $module" >&2; continue; }
     echo "${line%%:*}"
@@ -100,6 +101,7 @@ grep -q 'guest init started' "$console" || {
 for figure in "$results"/figure-*; do
     [ -f "$figure" ] && echo "${figure##*/figure-} $(cat "$figure")"
 done
+[ -f "$results/skipped-bluetooth" ] && echo "SKIP (Bluetooth scenarios): $(cat "$results/skipped-bluetooth")"
 status=$(cat "$results/status")
 echo "Guest's result: $status (log in $results, console in $console)"
 [ "$status" = 0 ]

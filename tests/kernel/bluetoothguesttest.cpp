@@ -1,0 +1,608 @@
+// The real workbench on a real kernel and a real Bluetooth service, against a radar on a second virtual adapter: an
+// RFCOMM server bridged to bench-radar by rfcomm-bridge. Runs inside the guest that kerneltest.sh boots, as root, after
+// bluetooth.sh has started the bus, the service and the adapters; it pairs, powers and unpairs them itself.
+
+#include "fleetdesk/fleetdesk.h"
+#include "interfaces/host/ieditormanager.h"
+#include "interfaces/icommschannel.h"
+#include "interfaces/idevice.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/testmain.h"
+#include "tests/support/testworkbench.h"
+#include "tests/support/trees.h"
+#include "vornkit/core/devices/vornbluetoothdevice.h"
+#include "vornkit/core/devices/vorndevicefactory.h"
+#include "vornkit/core/link/vornbluetoothcommschannel.h"
+#include "vornkit/transfer/files/datadownload.h"
+#include "vornkit/transfer/files/downloadselectiondialog.h"
+#include "vornkit/vornkit.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <bluetooth/bluetooth.h>
+#include <bluetooth/rfcomm.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+/// The guest is emulated and slow.
+constexpr int patience = 120000;
+const QString completeText = "File transfer completed succesfully!";
+constexpr char bluez[] = "org.bluez";
+constexpr char adapterInterface[] = "org.bluez.Adapter1";
+constexpr char deviceInterface[] = "org.bluez.Device1";
+constexpr char agentPath[] = "/kerneltest/agent";
+
+/// Marks the steps of the setup, which the guest's slowness can stretch, in the log.
+void step(const char *what)
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    std::printf("[%6.1f s] %s\n", clock.elapsed() / 1000.0, what);
+    std::fflush(stdout);
+}
+
+QString environment(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QDBusConnection bus()
+{
+    return QDBusConnection::systemBus();
+}
+
+using Interfaces = QMap<QString, QVariantMap>;
+using Objects = QMap<QDBusObjectPath, Interfaces>;
+
+Objects managedObjects()
+{
+    const QDBusReply<Objects> reply = bus().call(
+        QDBusMessage::createMethodCall(bluez, "/", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects"));
+    return reply.isValid() ? reply.value() : Objects();
+}
+
+QString adapterPath(const QString &address)
+{
+    const Objects objects = managedObjects();
+    for (auto object = objects.begin(); object != objects.end(); ++object) {
+        if (object->value(adapterInterface).value("Address").toString() == address)
+            return object.key().path();
+    }
+    return {};
+}
+
+QString devicePath(const QString &adapter, const QString &address)
+{
+    return adapter + "/dev_" + QString(address).replace(':', '_');
+}
+
+QVariantMap properties(const QString &path, const QString &interface)
+{
+    return managedObjects().value(QDBusObjectPath(path)).value(interface);
+}
+
+/// The error's text, empty when the call succeeded.
+QString call(const QString &path, const QString &interface, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(bluez, path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = bus().call(message, QDBus::Block, patience);
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() + ": " + reply.errorMessage() : QString();
+}
+
+QString setBluezProperty(const QString &path, const QString &interface, const QString &name, const QVariant &value)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(bluez, path, "org.freedesktop.DBus.Properties", QStringLiteral("Set"));
+    message.setArguments({interface, name, QVariant::fromValue(QDBusVariant(value))});
+    const QDBusMessage reply = bus().call(message, QDBus::Block, patience);
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() + ": " + reply.errorMessage() : QString();
+}
+
+/// Says yes to every pairing and service, as a user who clicks "Pair" in a desktop's settings does.
+class PairingAgent : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.bluez.Agent1")
+
+public:
+    QStringList asked;
+
+public slots:
+    void Release() { asked << "Release"; }
+    QString RequestPinCode(const QDBusObjectPath &) { return asked << "RequestPinCode", "0000"; }
+    void DisplayPinCode(const QDBusObjectPath &, const QString &) { asked << "DisplayPinCode"; }
+    uint RequestPasskey(const QDBusObjectPath &) { return asked << "RequestPasskey", 0; }
+    void DisplayPasskey(const QDBusObjectPath &, uint, ushort) { asked << "DisplayPasskey"; }
+    void RequestConfirmation(const QDBusObjectPath &, uint) { asked << "RequestConfirmation"; }
+    void RequestAuthorization(const QDBusObjectPath &) { asked << "RequestAuthorization"; }
+    void AuthorizeService(const QDBusObjectPath &, const QString &) { asked << "AuthorizeService"; }
+    void Cancel() { asked << "Cancel"; }
+};
+
+/// The radar: a second adapter, its bridge's control FIFO and the folder of bench-radar's logs.
+struct Radar {
+    QString address() const { return environment("KERNEL_BT_RADAR"); }
+    QString adapter() const { return adapterPath(address()); }
+    QString logFolder() const { return environment("KERNEL_BT_LOGS"); }
+
+    void tellBridge(const QByteArray &line) const
+    {
+        QFile fifo("/tmp/rfcommbridge");
+        if (!fifo.open(QIODevice::WriteOnly) || fifo.write(line + '\n') < 0)
+            qFatal("The Bluetooth bridge cannot be told %s", line.constData());
+    }
+    bool isPowered() const { return properties(adapter(), adapterInterface).value("Powered").toBool(); }
+    /// As the radar does when it is switched on: it can be found and connected to.
+    QString powerOn() const
+    {
+        QString failure = setBluezProperty(adapter(), adapterInterface, "Powered", true);
+        if (failure.isEmpty())
+            failure = setBluezProperty(adapter(), adapterInterface, "Discoverable", true);
+        return failure;
+    }
+    QString powerOff() const { return setBluezProperty(adapter(), adapterInterface, "Powered", false); }
+};
+
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files))
+        files.insert(entry.fileName(), readFile(entry.filePath()));
+    return files;
+}
+
+QStringList labelTexts(const QWidget *page)
+{
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            texts << label->text();
+    }
+    return texts;
+}
+
+void printFigure(const char *name, double value)
+{
+    std::printf("figure %s %.3f\n", name, value);
+    std::fflush(stdout);
+    writeFile(environment("KERNEL_RESULTS") + "/figure-" + name, QByteArray::number(value, 'f', 3));
+}
+
+/// Watches the turns of the GUI thread's event loop, and keeps the longest gap between two.
+struct Turns : QObject {
+    Turns()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { longestGapMs = std::max(longestGapMs, clock.restart()); });
+        clock.start();
+        timer.start(0);
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longestGapMs = 0;
+};
+
+} // namespace
+
+class BluetoothGuestTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    /// Each scenario begins with the radar paired, switched on and listed, and no tool open.
+    void init();
+    void cleanupTestCase();
+
+    void listsThePairedRadarAlone();
+    void changesASettingThatTheRadarKeeps();
+    void downloadsLogsByteForByte();
+    void measuresTheLinkAlone();
+    void switchingOffInMidReplyLeavesNoClaim();
+    void switchingOffInMidDownloadIsTold();
+    void aRadarThatReadsNothingFreezesNothing();
+    void lateConnectOfAnAbandonedAttemptIsIgnored();
+    void unpairingRemovesTheRadar();
+
+private:
+    QTreeWidget *devices() const { return qobject_cast<QTreeWidget *>(m_workbench->toolWindow("Fleetdesk")); }
+    /// The radars over Bluetooth: the USB scenarios before these may have left a gadget radar behind.
+    QList<IDevice *> radars() const
+    {
+        QList<IDevice *> found;
+        for (IDevice *device : PX::getObject<VornDeviceFactory>()->devices()) {
+            if (device->commsChannel()->type() == ICommsChannel::Bluetooth)
+                found << device;
+        }
+        return found;
+    }
+    IDevice *radar() const;
+    QTreeWidgetItem *toolItem(const QString &tool) const;
+    QTreeWidget *settingsTree() const
+    {
+        QWidget *page = m_workbench->tabs()->currentWidget();
+        auto *tree = qobject_cast<QTreeWidget *>(page);
+        return tree || !page ? tree : page->findChild<QTreeWidget *>();
+    }
+    bool openConfiguration();
+    QString setting(const QString &label) const;
+    void type(const QString &label, const QString &text);
+    QStringList download(const QString &folder);
+    void screenshot(const QString &name);
+    void closeEditors();
+
+    std::unique_ptr<TestWorkbench> m_workbench;
+    PairingAgent m_agent;
+    Radar m_radar;
+    QString m_workbenchAdapter;
+    qint64 m_downloadBytes = 0;
+    double m_downloadRate = 0;
+};
+
+void BluetoothGuestTest::initTestCase()
+{
+    // The sandbox keeps tests off the system bus; here the bus is the guest's own.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", environment("KERNEL_SYSTEM_BUS").toLatin1());
+    qDBusRegisterMetaType<Interfaces>();
+    qDBusRegisterMetaType<Objects>();
+    QVERIFY2(bus().isConnected(), qPrintable(bus().lastError().message()));
+    m_workbenchAdapter = adapterPath(environment("KERNEL_BT_WORKBENCH"));
+    QVERIFY2(!m_workbenchAdapter.isEmpty() && !m_radar.adapter().isEmpty(), "the service shows no two adapters");
+
+    step("the workbench starts");
+    m_workbench = std::make_unique<TestWorkbench>();
+    m_workbench->start<Vornkit, Fleetdesk>();
+    m_workbench->window()->resize(1280, 800);
+
+    // Paired as a desktop's settings pair: an agent, a search, and a pairing that the agent agrees to.
+    step("the agent registers");
+    QVERIFY(bus().registerObject(agentPath, &m_agent, QDBusConnection::ExportAllSlots));
+    const QDBusObjectPath agent(agentPath);
+    QCOMPARE(
+        call("/org/bluez", "org.bluez.AgentManager1", "RegisterAgent", {QVariant::fromValue(agent), "NoInputNoOutput"}),
+        QString());
+    QCOMPARE(call("/org/bluez", "org.bluez.AgentManager1", "RequestDefaultAgent", {QVariant::fromValue(agent)}),
+             QString());
+    step("the adapters are switched on");
+    QCOMPARE(setBluezProperty(m_workbenchAdapter, adapterInterface, "Powered", true), QString());
+    QCOMPARE(setBluezProperty(m_radar.adapter(), adapterInterface, "Pairable", true), QString());
+    QCOMPARE(setBluezProperty(m_radar.adapter(), adapterInterface, "Alias", "Vorn Tiro"), QString());
+    QCOMPARE(m_radar.powerOn(), QString());
+    step("the workbench's adapter searches");
+    QCOMPARE(call(m_workbenchAdapter, adapterInterface, "StartDiscovery"), QString());
+    const QString radarDevice = devicePath(m_workbenchAdapter, m_radar.address());
+    QTRY_VERIFY_WITH_TIMEOUT(!properties(radarDevice, deviceInterface).isEmpty(), patience);
+    step("the radar is found");
+    QCOMPARE(call(m_workbenchAdapter, adapterInterface, "StopDiscovery"), QString());
+    // Found but not paired, the radar is not offered to the user.
+    std::printf("found: %s\n", qPrintable(properties(radarDevice, deviceInterface).value("Modalias").toString()));
+    QVERIFY(!toolItem("Configuration"));
+    step("pairing");
+    QElapsedTimer pairing;
+    pairing.start();
+    QDBusMessage pair = QDBusMessage::createMethodCall(bluez, radarDevice, deviceInterface, "Pair");
+    // Asynchronous, since the agent that answers lives on this thread.
+    QDBusPendingCallWatcher paired(bus().asyncCall(pair, patience));
+    QTRY_VERIFY_WITH_TIMEOUT(paired.isFinished(), patience);
+    QVERIFY2(!paired.isError(), qPrintable(paired.error().name() + ": " + paired.error().message()));
+    QCOMPARE(setBluezProperty(radarDevice, deviceInterface, "Trusted", true), QString());
+    std::printf("paired in %lld ms; the agent was asked: %s\n", pairing.elapsed(),
+                qPrintable(m_agent.asked.join(", ")));
+}
+
+void BluetoothGuestTest::init()
+{
+    closeEditors();
+    m_radar.tellBridge("accept");
+    m_radar.tellBridge("release");
+    if (!m_radar.isPowered())
+        QCOMPARE(m_radar.powerOn(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(radars().size() == 1 && toolItem("Configuration"), patience);
+}
+
+void BluetoothGuestTest::cleanupTestCase()
+{
+    m_workbench.reset();
+    call("/org/bluez", "org.bluez.AgentManager1", "UnregisterAgent", {QVariant::fromValue(QDBusObjectPath(agentPath))});
+}
+
+IDevice *BluetoothGuestTest::radar() const
+{
+    for (IDevice *device : radars()) {
+        if (device->deviceId() == m_radar.address())
+            return device;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *BluetoothGuestTest::toolItem(const QString &tool) const
+{
+    IDevice *device = radar();
+    for (int index = 0; device && index < devices()->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *item = devices()->topLevelItem(index);
+        if (item->data(0, Qt::UserRole).value<void *>() == static_cast<void *>(device))
+            return findChildItem(item, tool);
+    }
+    return nullptr;
+}
+
+bool BluetoothGuestTest::openConfiguration()
+{
+    if (!QTest::qWaitFor([&] { return toolItem("Configuration"); }, patience))
+        return false;
+    doubleClickItem(toolItem("Configuration"));
+    return QTest::qWaitFor([this] { return settingsTree() && settingsTree()->topLevelItemCount() > 0; }, patience);
+}
+
+QString BluetoothGuestTest::setting(const QString &label) const
+{
+    const QTreeWidgetItem *item = settingsTree() ? findItem(settingsTree(), label) : nullptr;
+    return item ? item->text(1) : QString();
+}
+
+void BluetoothGuestTest::type(const QString &label, const QString &text)
+{
+    QTreeWidgetItem *item = findItem(settingsTree(), label);
+    clickItem(item, 1);
+    QWidget *editor = settingsTree()->itemWidget(item, 1);
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+QStringList BluetoothGuestTest::download(const QString &folder)
+{
+    MessageBoxes boxes;
+    const DialogUser<DownloadSelectionDialog> user([folder](DownloadSelectionDialog *dialog) {
+        dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
+        dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
+        dialog->accept();
+    });
+    auto *protocol = qobject_cast<DataDownload *>(radar()->protocols().rbegin()[1]->object());
+    ICommsChannel *channel = radar()->commsChannel();
+    protocol->activate();
+    protocol->open();
+    std::ignore = QTest::qWaitFor(
+        [&] { return !boxes.texts.isEmpty() && !QApplication::activeModalWidget() && channel->isClaimedBy(nullptr); },
+        patience);
+    return boxes.texts;
+}
+
+void BluetoothGuestTest::closeEditors()
+{
+    auto *editors = PX::getObject<IEditorManager>();
+    for (int left = 10; left > 0 && editors->currentEditor(); --left)
+        editors->closeEditor(editors->currentEditor(), false);
+    flushDeletes();
+}
+
+void BluetoothGuestTest::screenshot(const QString &name)
+{
+    const QString path = environment("KERNEL_RESULTS") + "/bluetooth-" + name + ".png";
+    if (!m_workbench->window()->grab().save(path))
+        qWarning("Cannot save %s", qPrintable(path));
+}
+
+void BluetoothGuestTest::listsThePairedRadarAlone()
+{
+    QCOMPARE(radars().size(), 1);
+    QCOMPARE(radar()->commsChannel()->type(), int(ICommsChannel::Bluetooth));
+    QVERIFY(toolItem("Configuration"));
+    // The radar's adapter knows the workbench's as a paired device too, one without a radar's record.
+    const QVariantMap other =
+        properties(devicePath(m_radar.adapter(), environment("KERNEL_BT_WORKBENCH")), deviceInterface);
+    QVERIFY(other.value("Paired").toBool());
+    QVERIFY(!other.value("Modalias").toString().contains("v1F1Ep8000"));
+    std::printf("the radar reads as %s; the paired device without the record as \"%s\"\n",
+                qPrintable(properties(devicePath(m_workbenchAdapter, m_radar.address()), deviceInterface)
+                               .value("Modalias")
+                               .toString()),
+                qPrintable(other.value("Modalias").toString()));
+    screenshot("listed");
+}
+
+void BluetoothGuestTest::changesASettingThatTheRadarKeeps()
+{
+    QVERIFY(openConfiguration());
+    QCOMPARE(setting("Speed limit"), "50");
+    type("Speed limit", "80");
+    QTRY_VERIFY_WITH_TIMEOUT(radar()->commsChannel()->isClaimedBy(nullptr), patience);
+    screenshot("configuration");
+    closeEditors();
+
+    QVERIFY(openConfiguration());
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+}
+
+void BluetoothGuestTest::downloadsLogsByteForByte()
+{
+    const QTemporaryDir folder;
+    int arrivals = 0;
+    const QMetaObject::Connection counting =
+        connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::onDataAvailable,
+                this, [&] { ++arrivals; });
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(download(folder.path()), QStringList{completeText});
+    const qint64 elapsed = timer.elapsed();
+    QObject::disconnect(counting);
+    const auto expected = filesIn(m_radar.logFolder());
+    QCOMPARE(expected.size(), 28);
+    QVERIFY(filesIn(folder.path()) == expected);
+    m_downloadBytes = 0;
+    for (const QByteArray &log : expected)
+        m_downloadBytes += log.size();
+    m_downloadRate = double(m_downloadBytes) / elapsed;
+    std::printf("download of %lld bytes in %lld ms, in %d arrivals\n", m_downloadBytes, elapsed, arrivals);
+}
+
+void BluetoothGuestTest::measuresTheLinkAlone()
+{
+    QVERIFY(m_downloadBytes > 0);
+    // The bridge serves one connection at a time: the workbench lets go of the radar first.
+    radar()->close();
+    m_radar.tellBridge("flood " + QByteArray::number(m_downloadBytes));
+    sockaddr_rc local{AF_BLUETOOTH, {}, 0};
+    sockaddr_rc peer{AF_BLUETOOTH, {}, 1};
+    str2ba(qPrintable(environment("KERNEL_BT_WORKBENCH")), &local.rc_bdaddr);
+    str2ba(qPrintable(m_radar.address()), &peer.rc_bdaddr);
+    // The kernel refuses a second link to the channel until the workbench's has been taken down.
+    int handle = -1;
+    const auto connected = [&] {
+        if (handle >= 0)
+            ::close(handle);
+        handle = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
+        return handle >= 0 && ::bind(handle, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0
+               && ::connect(handle, reinterpret_cast<sockaddr *>(&peer), sizeof peer) == 0;
+    };
+    QVERIFY2(QTest::qWaitFor(connected, patience), strerror(errno));
+    QElapsedTimer timer;
+    qint64 received = 0;
+    char buffer[4096];
+    for (ssize_t count; received < m_downloadBytes && (count = ::recv(handle, buffer, sizeof buffer, 0)) > 0;) {
+        if (received == 0)
+            timer.start();
+        received += count;
+    }
+    const qint64 elapsed = std::max<qint64>(timer.elapsed(), 1);
+    ::close(handle);
+    QCOMPARE(received, m_downloadBytes);
+    const double rate = double(received) / elapsed;
+    std::printf("a plain RFCOMM socket: %lld bytes in %lld ms, %.1f kB/s; the download: %.1f kB/s\n", received, elapsed,
+                rate, m_downloadRate);
+    printFigure("bluetooth_link_share", m_downloadRate / rate);
+}
+
+void BluetoothGuestTest::switchingOffInMidReplyLeavesNoClaim()
+{
+    MessageBoxes boxes;
+    m_radar.tellBridge("hold");
+    doubleClickItem(toolItem("Configuration"));
+    ICommsChannel *channel = radar()->commsChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(!channel->isClaimedBy(nullptr), patience);
+    const QSignalSpy errors(qobject_cast<VornCommsChannel *>(channel->object()), &VornCommsChannel::error);
+    QCOMPARE(m_radar.powerOff(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(channel->isClaimedBy(nullptr), patience);
+    // The radar stays listed, since the workbench's adapter is still on; its tool closes.
+    QTRY_VERIFY_WITH_TIMEOUT(m_workbench->tabTitles().isEmpty(), patience);
+    std::printf("switched off in mid-reply, the user is told: %s; tabs left: %s\n", qPrintable(boxes.texts.join(" | ")),
+                qPrintable(m_workbench->tabTitles().join(", ")));
+    screenshot("switched-off");
+    closeEditors();
+    m_radar.tellBridge("release");
+
+    QCOMPARE(m_radar.powerOn(), QString());
+    QVERIFY(openConfiguration());
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+}
+
+void BluetoothGuestTest::switchingOffInMidDownloadIsTold()
+{
+    const QTemporaryDir folder;
+    int arrivals = 0;
+    auto *channel = qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object());
+    const QMetaObject::Connection counting = connect(channel, &VornCommsChannel::onDataAvailable, this, [&] {
+        if (++arrivals == 20) {
+            screenshot("downloading");
+            QMetaObject::invokeMethod(
+                this, [this] { QCOMPARE(m_radar.powerOff(), QString()); }, Qt::QueuedConnection);
+        }
+    });
+    const QStringList told = download(folder.path());
+    QObject::disconnect(counting);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0] != completeText, qPrintable(told[0]));
+    std::printf("switched off in mid-download after %d arrivals, the user is told: %s\n", arrivals,
+                qPrintable(told[0]));
+    QVERIFY(radar()->commsChannel()->isClaimedBy(nullptr));
+
+    QCOMPARE(m_radar.powerOn(), QString());
+    QCOMPARE(download(folder.path()), QStringList{completeText});
+    QVERIFY(filesIn(folder.path()) == filesIn(m_radar.logFolder()));
+}
+
+void BluetoothGuestTest::aRadarThatReadsNothingFreezesNothing()
+{
+    m_radar.tellBridge("refuse");
+    MessageBoxes boxes;
+    const Turns turns;
+    doubleClickItem(toolItem("Configuration"));
+    ICommsChannel *channel = radar()->commsChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(!channel->isClaimedBy(nullptr), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(channel->isClaimedBy(nullptr), patience);
+    std::printf("the radar that reads nothing: the user is told \"%s\"; tabs: %s; the longest stall of the GUI thread: "
+                "%lld ms\n",
+                qPrintable(boxes.texts.join(" | ")), qPrintable(m_workbench->tabTitles().join(", ")),
+                turns.longestGapMs);
+    screenshot("reads-nothing");
+    QVERIFY(m_workbench->tabs()->currentWidget());
+    QVERIFY(labelTexts(m_workbench->tabs()->currentWidget()).join('\n').contains("did not answer"));
+    closeEditors();
+
+    m_radar.tellBridge("accept");
+    radar()->close();
+    QVERIFY(openConfiguration());
+    QCOMPARE(setting("Speed limit"), "80");
+    closeEditors();
+}
+
+void BluetoothGuestTest::lateConnectOfAnAbandonedAttemptIsIgnored()
+{
+    // The workbench's own channel lets go of the radar, which serves one connection at a time.
+    radar()->close();
+    VornBluetoothCommsChannel channel("Radar", m_radar.address());
+    QSignalSpy openings(&channel, &VornCommsChannel::opened);
+    QSignalSpy errors(&channel, &VornCommsChannel::error);
+    QByteArray answer;
+    qint64 roundTripMs = -1;
+    QElapsedTimer roundTrip;
+    connect(&channel, &VornCommsChannel::onDataAvailable, this, [&] {
+        answer += channel.readAll();
+        if (roundTripMs < 0 && answer.contains("200 INFO OK"))
+            roundTripMs = roundTrip.elapsed();
+    });
+    connect(&channel, &VornCommsChannel::opened, [&] {
+        roundTrip.start();
+        channel.write("INFO\r\n");
+    });
+    // The first attempt is under way in the kernel when it is given up: the socket's thread takes the three in turn.
+    channel.open();
+    channel.close();
+    channel.open();
+    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("200 INFO OK"), patience);
+    // What bounds a transfer of many small requests, each waiting for its answer.
+    std::printf("one command's round trip over the link: %lld ms\n", roundTripMs);
+    QCOMPARE(openings.size(), 1);
+    QCOMPARE(errors.size(), 0);
+    channel.close();
+}
+
+void BluetoothGuestTest::unpairingRemovesTheRadar()
+{
+    QCOMPARE(call(m_workbenchAdapter, adapterInterface, "RemoveDevice",
+                  {QVariant::fromValue(QDBusObjectPath(devicePath(m_workbenchAdapter, m_radar.address())))}),
+             QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!toolItem("Configuration"), patience);
+    QVERIFY(!qobject_cast<VornBluetoothDevice *>(radar()->object())->isInRange());
+    screenshot("unpaired");
+}
+
+WORKBENCH_TEST_MAIN(BluetoothGuestTest)
+#include "bluetoothguesttest.moc"

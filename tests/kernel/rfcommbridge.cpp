@@ -1,0 +1,271 @@
+// rfcomm-bridge: a radar's Bluetooth side. Listens on RFCOMM channel 1 of one adapter, publishes that adapter's Device
+// ID record through the Bluetooth service's record socket, and joins each connection to a radar that listens on a TCP
+// port of the loopback address.
+//
+//     rfcomm-bridge 00:AA:01:01:00:24 4683 control-fifo
+//
+// The radar starts afresh for each connection: the bridge connects to it anew, and drops it when the computer leaves.
+//
+// Lines written to the control FIFO change how the radar behaves:
+//   refuse    stop reading what the computer sends, as a radar that has hung
+//   accept    read it again
+//   hold      pass nothing more to the computer after a few more bytes
+//   release   pass everything again
+//   flood N   answer the next connection with N bytes of filler, as fast as the computer takes them, then close it
+//             and print "flood-done N" on stdout
+
+#include <arpa/inet.h>
+#include <bluetooth/bluetooth.h>
+#include <bluetooth/rfcomm.h>
+#include <bluetooth/sdp.h>
+#include <bluetooth/sdp_lib.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t channel = 1;
+constexpr size_t bytesBeforeHold = 16;
+
+int connectToRadar(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+bool writeAll(int fd, const unsigned char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = send(fd, data, size, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+void addUint16(sdp_record_t *record, uint16_t attribute, uint16_t value)
+{
+    sdp_attr_add_new(record, attribute, SDP_UINT16, &value);
+}
+
+/// The Device ID record of a radar: vendor 1F1E from the USB list, product 8000, revision 1.00. The session that
+/// registered it must stay open, since the service drops a record when its session closes.
+sdp_session_t *publishDeviceId(const bdaddr_t &adapter)
+{
+    sdp_session_t *session = nullptr;
+    for (int tries = 0; tries < 300 && !session; ++tries) {
+        const bdaddr_t any{}, local = {{0, 0, 0, 0xff, 0xff, 0xff}};
+        session = sdp_connect(&any, &local, SDP_RETRY_IF_BUSY);
+        if (!session)
+            usleep(100 * 1000);
+    }
+    if (!session)
+        return nullptr;
+    sdp_record_t *record = sdp_record_alloc();
+    uuid_t pnp, browse;
+    sdp_uuid16_create(&pnp, PNP_INFO_SVCLASS_ID);
+    sdp_uuid16_create(&browse, PUBLIC_BROWSE_GROUP);
+    sdp_list_t *classes = sdp_list_append(nullptr, &pnp);
+    sdp_list_t *groups = sdp_list_append(nullptr, &browse);
+    sdp_set_service_classes(record, classes);
+    sdp_set_browse_groups(record, groups);
+    addUint16(record, SDP_ATTR_SPECIFICATION_ID, 0x0103);
+    addUint16(record, SDP_ATTR_VENDOR_ID, 0x1f1e);
+    addUint16(record, SDP_ATTR_PRODUCT_ID, 0x8000);
+    addUint16(record, SDP_ATTR_VERSION, 0x0100);
+    uint8_t primary = 1;
+    sdp_attr_add_new(record, SDP_ATTR_PRIMARY_RECORD, SDP_BOOL, &primary);
+    addUint16(record, SDP_ATTR_VENDOR_ID_SOURCE, 0x0002);
+    bdaddr_t device = adapter;
+    const int registered = sdp_device_record_register(session, &device, record, 0);
+    sdp_list_free(classes, nullptr);
+    sdp_list_free(groups, nullptr);
+    if (registered < 0) {
+        sdp_close(session);
+        return nullptr;
+    }
+    return session;
+}
+
+struct Bridge {
+    int port = 0;
+    int control = -1;
+    bool refusing = false;
+    bool holding = false;
+    size_t allowance = 0;
+    int floodPending = 0;
+    std::string controlLine;
+    std::vector<unsigned char> toComputer;
+
+    void readControl()
+    {
+        char buffer[256];
+        const ssize_t size = read(control, buffer, sizeof buffer);
+        if (size <= 0)
+            return;
+        controlLine.append(buffer, size_t(size));
+        for (size_t end; (end = controlLine.find('\n')) != std::string::npos;) {
+            const std::string line = controlLine.substr(0, end);
+            controlLine.erase(0, end + 1);
+            if (line == "refuse")
+                refusing = true;
+            else if (line == "accept")
+                refusing = false;
+            else if (line == "hold")
+                holding = true, allowance = bytesBeforeHold;
+            else if (line == "release")
+                holding = false;
+            else if (line.rfind("flood ", 0) == 0)
+                floodPending = std::atoi(line.c_str() + 6);
+        }
+    }
+
+    void flood(int computer)
+    {
+        std::vector<unsigned char> filler(4096, 'f');
+        int sent = 0;
+        while (sent < floodPending) {
+            const size_t size = std::min<size_t>(filler.size(), size_t(floodPending - sent));
+            if (!writeAll(computer, filler.data(), size))
+                break;
+            sent += int(size);
+        }
+        // The computer closes once it has all; closing first could drop what is still on its way.
+        pollfd fd{computer, POLLIN, 0};
+        poll(&fd, 1, 60000);
+        std::printf("flood-done %d\n", sent);
+        std::fflush(stdout);
+        floodPending = 0;
+    }
+
+    /// Runs until either side closes or fails.
+    void serve(int computer, int radar)
+    {
+        for (;;) {
+            const bool mayPass = !toComputer.empty() && (!holding || allowance > 0);
+            pollfd fds[3] = {{control, POLLIN, 0},
+                             {radar, POLLIN, 0},
+                             {computer, short((refusing ? 0 : POLLIN) | (mayPass ? POLLOUT : 0)), 0}};
+            if (poll(fds, 3, 1000) < 0 && errno != EINTR)
+                return;
+            if (fds[0].revents & POLLIN)
+                readControl();
+            if (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))
+                return;
+            if (fds[1].revents & (POLLIN | POLLHUP)) {
+                unsigned char buffer[4096];
+                const ssize_t size = read(radar, buffer, sizeof buffer);
+                if (size <= 0)
+                    return;
+                toComputer.insert(toComputer.end(), buffer, buffer + size);
+            }
+            if ((fds[2].revents & POLLIN) && !refusing) {
+                unsigned char buffer[4096];
+                const ssize_t size = recv(computer, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (size < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
+                if (size <= 0 || !writeAll(radar, buffer, size_t(size)))
+                    return;
+            }
+            if ((fds[2].revents & POLLOUT) && mayPass) {
+                const size_t length = holding ? std::min(allowance, toComputer.size()) : toComputer.size();
+                const ssize_t written = send(computer, toComputer.data(), length, MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (written < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
+                if (written <= 0)
+                    return;
+                toComputer.erase(toComputer.begin(), toComputer.begin() + written);
+                if (holding)
+                    allowance -= size_t(written);
+            }
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ADAPTER-ADDRESS RADAR-PORT CONTROL-FIFO\n", argv[0]);
+        return 2;
+    }
+    sockaddr_rc local{};
+    local.rc_family = AF_BLUETOOTH;
+    local.rc_channel = channel;
+    if (str2ba(argv[1], &local.rc_bdaddr) < 0) {
+        std::fprintf(stderr, "not an address: %s\n", argv[1]);
+        return 2;
+    }
+    Bridge bridge;
+    bridge.port = std::atoi(argv[2]);
+    bridge.control = open(argv[3], O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (bridge.control < 0) {
+        std::perror(argv[3]);
+        return 2;
+    }
+    sdp_session_t *record = publishDeviceId(local.rc_bdaddr);
+    if (!record) {
+        std::perror("the Device ID record cannot be published");
+        return 1;
+    }
+    const int listener = socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0
+        || listen(listener, 1) != 0) {
+        std::perror("RFCOMM channel 1");
+        return 1;
+    }
+    std::printf("listening on %s channel %d\n", argv[1], channel);
+    std::fflush(stdout);
+    for (;;) {
+        pollfd fds[2] = {{bridge.control, POLLIN, 0}, {listener, POLLIN, 0}};
+        if (poll(fds, 2, 1000) < 0 && errno != EINTR)
+            return 1;
+        if (fds[0].revents & POLLIN)
+            bridge.readControl();
+        if (!(fds[1].revents & POLLIN))
+            continue;
+        const int computer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (computer < 0)
+            continue;
+        if (bridge.floodPending > 0) {
+            bridge.flood(computer);
+        } else if (const int radar = connectToRadar(bridge.port); radar >= 0) {
+            std::printf("bridged\n");
+            std::fflush(stdout);
+            bridge.serve(computer, radar);
+            close(radar);
+            std::printf("unbridged\n");
+            std::fflush(stdout);
+        }
+        close(computer);
+        bridge.toComputer.clear();
+        bridge.holding = false;
+    }
+}
