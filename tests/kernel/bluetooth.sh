@@ -28,7 +28,8 @@ bluetooth_scenarios() {
     local workbench=$1 radar=$2
     mkfifo /tmp/rfcommbridge
     for gadget in /sys/kernel/config/usb_gadget/radar*/UDC; do echo >$gadget; done 2>/dev/null
-    "$build_dir/bin/bench-radar" --port 4690 >/tmp/bluetooth/radar.out 2>&1 &
+    # It logs every minute, as the first USB radar does, so that a download is mostly its data.
+    "$build_dir/bin/bench-radar" --port 4690 --log-minutes 1 >/tmp/bluetooth/radar.out 2>&1 &
     for _ in $(seq 100); do grep -q '^Logs: ' /tmp/bluetooth/radar.out && break; sleep 0.2; done
     "$build_dir/bin/rfcomm-bridge" "$radar" 4690 /tmp/rfcommbridge >/tmp/bluetooth/bridge.out 2>&1 &
     for _ in $(seq 100); do grep -q '^listening' /tmp/bluetooth/bridge.out && break; sleep 0.2; done
