@@ -13,6 +13,8 @@
 //   release   pass everything again
 //   flood N   send N full reports of filler to the computer as fast as it takes them, then "flood-done N" on stdout
 
+#include "bridgelink.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -39,36 +41,6 @@ constexpr int payloadSize = 63;
 /// which for every report would slow the link down.
 constexpr auto plugCheckInterval = std::chrono::milliseconds(50);
 
-int connectToRadar(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
-
-bool writeAll(int fd, const unsigned char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 struct Bridge {
     const char *node = nullptr;
     int port = 0;
@@ -82,14 +54,7 @@ struct Bridge {
 
     void readControl()
     {
-        char buffer[256];
-        const ssize_t size = read(control, buffer, sizeof buffer);
-        if (size <= 0)
-            return;
-        controlLine.append(buffer, size_t(size));
-        for (size_t end; (end = controlLine.find('\n')) != std::string::npos;) {
-            const std::string line = controlLine.substr(0, end);
-            controlLine.erase(0, end + 1);
+        readControlLines(control, controlLine, [this](const std::string &line) {
             if (line == "refuse")
                 refusing = true;
             else if (line == "accept")
@@ -100,7 +65,7 @@ struct Bridge {
                 holding = false;
             else if (line.rfind("flood ", 0) == 0)
                 flood(std::atoi(line.c_str() + 6));
-        }
+        });
     }
 
     void flood(int reports)

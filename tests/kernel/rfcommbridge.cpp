@@ -14,6 +14,8 @@
 //   flood N   answer the next connection with N bytes of filler, as fast as the computer takes them, then close it
 //             and print "flood-done N" on stdout
 
+#include "bridgelink.h"
+
 #include <arpa/inet.h>
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/rfcomm.h>
@@ -38,36 +40,6 @@ namespace {
 
 constexpr uint8_t channel = 1;
 constexpr size_t bytesBeforeHold = 16;
-
-int connectToRadar(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
-
-bool writeAll(int fd, const unsigned char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = send(fd, data, size, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
 
 void addUint16(sdp_record_t *record, uint16_t attribute, uint16_t value)
 {
@@ -125,14 +97,7 @@ struct Bridge {
 
     void readControl()
     {
-        char buffer[256];
-        const ssize_t size = read(control, buffer, sizeof buffer);
-        if (size <= 0)
-            return;
-        controlLine.append(buffer, size_t(size));
-        for (size_t end; (end = controlLine.find('\n')) != std::string::npos;) {
-            const std::string line = controlLine.substr(0, end);
-            controlLine.erase(0, end + 1);
+        readControlLines(control, controlLine, [this](const std::string &line) {
             if (line == "refuse")
                 refusing = true;
             else if (line == "accept")
@@ -143,7 +108,7 @@ struct Bridge {
                 holding = false;
             else if (line.rfind("flood ", 0) == 0)
                 floodPending = std::atoi(line.c_str() + 6);
-        }
+        });
     }
 
     void flood(int computer)
