@@ -110,6 +110,7 @@ private slots:
     void closesWithItsToolOrItsRadar();
     void rowsStayWholeUnderAnySortOrder();
     void graphDrawsTheLatestSamplesFromTheRight();
+    void levelCaptionsStayWholeWhenNarrow();
 
 private:
     std::unique_ptr<TestWorkbench> m_workbench;
@@ -369,4 +370,17 @@ void SignalViewerTest::graphDrawsTheLatestSamplesFromTheRight()
 }
 
 WORKBENCH_TEST_MAIN(SignalViewerTest)
+void SignalViewerTest::levelCaptionsStayWholeWhenNarrow()
+{
+    SignalViewerWidget widget;
+    widget.resize(200, 600);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    // The captions' own words, without the rich text around them.
+    for (const auto &[name, words] : {std::pair("inPhaseLabel", "In-Phase"), {"quadratureLabel", "Quadrature"}}) {
+        const auto *caption = widget.findChild<QLabel *>(name);
+        QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(words), name);
+    }
+}
+
 #include "signalviewertest.moc"
