@@ -73,6 +73,32 @@ std::vector<double> dragSteps(QWidget &widget)
     return times;
 }
 
+struct DragFigures {
+    double fullRender = 0;
+    double medianStep = 0;
+    double worstStep = 0;
+};
+
+/// Each round times full renders of the view and then a drag from it, side by side; each figure is the median of the
+/// rounds' own.
+DragFigures dragFigures(QWidget &widget, IMapView &view, const QPointF &centre)
+{
+    constexpr int rounds = 5;
+    std::vector<double> fulls;
+    std::vector<double> medians;
+    std::vector<double> worsts;
+    for (int round = 0; round < rounds; ++round) {
+        const double full = fullRender(widget, view, centre);
+        const std::vector<double> drag = dragSteps(widget);
+        fulls.push_back(full);
+        medians.push_back(median(drag) / full);
+        worsts.push_back(drag.back() / full);
+    }
+    for (auto *figures : {&fulls, &medians, &worsts})
+        std::ranges::sort(*figures);
+    return {median(fulls), median(medians), median(worsts)};
+}
+
 /// Searches for each of the houses in the box.
 double search(mapkit::MapData &map, IMapView &view, const QRectF &box)
 {
@@ -221,9 +247,10 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(widget.get()))
         qFatal("The view was not shown.");
 
-    const double full = fullRender(*widget, view, town);
+    const DragFigures drag = dragFigures(*widget, view, town);
+    const double full = drag.fullRender;
+    // The drags went twice around a square, back to the town.
     const QRectF townBox = view.viewExtent(MapUnits).normalized();
-    const std::vector<double> drag = dragSteps(*widget);
     const double region = wholeExtentRender(*widget, view);
     const double lookUp = search(*map, view, townBox);
     rusage usage = {};
@@ -232,8 +259,8 @@ int main(int argc, char **argv)
     const double hits = searchHits(*map, extract);
 
     qInfo("A full render of %s takes %.1f ms.", places.empty() ? "the centre" : qPrintable(places.front().name), full);
-    std::printf("map_drag_median %.3f\n", median(drag) / full);
-    std::printf("map_drag_worst %.3f\n", drag.back() / full);
+    std::printf("map_drag_median %.3f\n", drag.medianStep);
+    std::printf("map_drag_worst %.3f\n", drag.worstStep);
     std::printf("map_region_render %.3f\n", region / full);
     std::printf("map_search %.4f\n", lookUp / full);
     std::printf("map_search_hits %.3f\n", hits);

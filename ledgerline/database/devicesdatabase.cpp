@@ -236,7 +236,7 @@ std::optional<SqlResult> DevicesDatabase::Private::run(const QString &statement,
 {
     if (!requireDriver())
         return {};
-    const SqlResult result = connection.run(statement, values);
+    SqlResult result = connection.run(statement, values);
     if (!require(result.succeeded(), result.error.text()))
         return {};
     return result;

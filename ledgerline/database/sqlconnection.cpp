@@ -18,6 +18,8 @@ constexpr char mySqlDriver[] = "QMYSQL";
 // The user interface stands still while a statement waits.
 constexpr std::chrono::milliseconds lockedFileTimeout = 2s;
 constexpr std::chrono::seconds serverTimeout = 4s;
+/// Holds the devices table and its indexes at a hundred thousand devices.
+constexpr int sqliteCacheKiB = 16 * 1024;
 /// More than the statements that the database's operations make.
 constexpr int maxKeptStatements = 256;
 
@@ -47,6 +49,10 @@ bool connect(QSqlDatabase &database)
     // The driver settles for a UTF-8 of three bytes, which has no room for the rarer characters.
     if (database.driverName() == mySqlDriver)
         QSqlQuery(database).exec("SET NAMES utf8mb4;");
+    // Look-ups by identifier land all over the table; with SQLite's few default pages most of them read the disk.
+    // The setting lasts for the connection and leaves the file as it is.
+    if (database.driverName() == sqliteDriver)
+        QSqlQuery(database).exec(QString("PRAGMA cache_size=-%1;").arg(sqliteCacheKiB));
     return true;
 }
 
@@ -72,7 +78,7 @@ SqlResult execute(QSqlQuery &query, const QVariantList &values)
     query.finish();
     if (error.isValid())
         return {{}, error};
-    return {rows, {}};
+    return {std::move(rows), {}};
 }
 
 } // namespace

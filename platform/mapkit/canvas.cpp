@@ -17,6 +17,8 @@ constexpr int strokeReach = 32;
 /// so that most steps of a drag only paint what is kept.
 constexpr int keptMargin = 64;
 constexpr int drawnAhead = 32;
+/// How many steps of a drag a strip drawn ahead covers, at most.
+constexpr double stepsPerStrip = 2.5;
 constexpr char creditLayer[] = "credit";
 
 namespace {
@@ -119,12 +121,28 @@ bool Canvas::updateMap(const Viewport &view, bool mayShift)
     if (!m_map.rect().contains(QRect(m_corner, view.size())))
         moveMap(view);
     // Ahead of the drag too, so that the next steps find their map drawn.
-    const QRect wanted = QRect(m_corner, view.size())
-                             .adjusted(motion.x() < 0 ? -drawnAhead : 0, motion.y() < 0 ? -drawnAhead : 0,
+    const QRect shown(m_corner, view.size());
+    const QRect ahead = shown.adjusted(motion.x() < 0 ? -drawnAhead : 0, motion.y() < 0 ? -drawnAhead : 0,
                                        motion.x() > 0 ? drawnAhead : 0, motion.y() > 0 ? drawnAhead : 0);
-    if (m_drawn.contains(QRect(m_corner, view.size()))) {
+    QRect wanted = ahead;
+    if (!m_drawn.isEmpty()) {
+        // Strips no wider than a few steps: with one on two steps of five, most steps draw nothing, and the others
+        // not much more than they must. The view was within what is drawn before this step, so such a strip still
+        // reaches past it.
+        const QPoint stripWidth(std::ceil(stepsPerStrip * std::abs(motion.x())),
+                                std::ceil(stepsPerStrip * std::abs(motion.y())));
+        if (motion.x() > 0)
+            wanted.setRight(std::min(wanted.right(), m_drawn.right() + stripWidth.x()));
+        if (motion.x() < 0)
+            wanted.setLeft(std::max(wanted.left(), m_drawn.left() - stripWidth.x()));
+        if (motion.y() > 0)
+            wanted.setBottom(std::min(wanted.bottom(), m_drawn.bottom() + stripWidth.y()));
+        if (motion.y() < 0)
+            wanted.setTop(std::max(wanted.top(), m_drawn.top() - stripWidth.y()));
+    }
+    if (m_drawn.contains(shown)) {
         // A step that draws nothing moves the kept picture if the next step would have to, so that none does both.
-        if (!m_map.rect().contains(wanted.translated(motion)))
+        if (!m_map.rect().contains(ahead.translated(motion)))
             moveMap(view);
         return true;
     }

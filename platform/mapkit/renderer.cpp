@@ -132,6 +132,9 @@ struct Renderer::Private {
 
     mapnik::Map map;
     mapnik::color background;
+    /// What showsLayerAt() last found, and for which scale.
+    double shownScale = qQNaN();
+    QSet<QString> shown;
 };
 
 QImage Renderer::Private::draw(const FeaturesByLayer &features, const Viewport &view, const mapnik::color &ground,
@@ -189,7 +192,12 @@ std::unique_ptr<Renderer> Renderer::create(const Engine &engine, const QString &
 
 bool Renderer::showsLayerAt(Layer layer, double scale) const
 {
-    return layersShownAt(d->map, scale).contains(layerNames[int(layer)]);
+    // Asked for each layer of each picture, mostly at one scale.
+    if (d->shownScale != scale) {
+        d->shown = layersShownAt(d->map, scale);
+        d->shownScale = scale;
+    }
+    return d->shown.contains(layerNames[int(layer)]);
 }
 
 QImage Renderer::drawMap(const std::vector<Feature> &features, const Viewport &view)

@@ -421,12 +421,21 @@ void MapkitTest::panningDrawsWhatARestingViewDoesButForLettering()
         const auto resting = townView(sheet);
         const QImage start = picture(*panned, Motion::AtRest);
         QImage inMotion;
-        for (const QPoint step : {QPoint(1, 0), QPoint(0, -3), QPoint(-170, 40), QPoint(16, 16), QPoint(-90, -120)}) {
+        // Runs of equal steps, as a drag makes, draw strips a few steps ahead.
+        const QPoint steps[] = {{1, 0},   {0, -3},  {-170, 40}, {16, 16}, {-90, -120}, {16, 0},  {16, 0},
+                                {16, 0},  {16, 0},  {16, 0},    {0, -16}, {0, -16},    {0, -16}, {0, -16},
+                                {-40, 0}, {-40, 0}, {-40, 0},   {3, 3},   {3, 3},      {3, 3}};
+        QImage expected;
+        for (const QPoint step : steps) {
             panned->view().pan(step);
             resting->view().pan(step);
             inMotion = picture(*panned, Motion::Panning);
+            expected = picture(*resting, Motion::AtRest);
+            // What a step leaves stale may move out of view later, so each step is looked at.
+            if (sheet == bare)
+                QVERIFY2(difference(inMotion, expected) < 0.001,
+                         qPrintable(QString("after %1, %2").arg(step.x()).arg(step.y())));
         }
-        const QImage expected = picture(*resting, Motion::AtRest);
         QVERIFY(difference(start, expected) > 0.2);
         QCOMPARE(difference(inMotion, expected) < 0.001, sheet == bare);
         QCOMPARE(picture(*panned, Motion::AtRest), expected);
