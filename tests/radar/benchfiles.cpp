@@ -618,7 +618,8 @@ BenchFiles::BenchFiles(BenchRadar &radar)
     });
     connect(&radar, &BenchRadar::linkReset, this, &BenchFiles::drop);
 
-    connect(&toComputer, &BenchLine::arrived, &radar, &BenchRadar::send);
+    // The line delivers in a turn of its own, after the transfer has said its piece.
+    connect(&toComputer, &BenchLine::arrived, &radar, &BenchRadar::sendNow);
     connect(&fromComputer, &BenchLine::arrived, this, [this](const QByteArray &bytes) {
         if (m_transfer)
             m_transfer->feed(bytes);
