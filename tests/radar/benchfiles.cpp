@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -101,16 +102,16 @@ bool isSpecial(char byte)
 const char *findSpecial(const char *from, const char *end)
 {
     using Sixteen = quint8 __attribute__((vector_size(16)));
-    const auto holdsSpecial = [](const char *bytes) {
-        Sixteen word;
-        std::memcpy(&word, bytes, sizeof word);
-        const auto special = word - 1 < 3;
-        quint64 halves[2];
-        std::memcpy(halves, &special, sizeof halves);
-        return (halves[0] | halves[1]) != 0;
-    };
-    while (end - from >= 16 && !holdsSpecial(from))
-        from += 16;
+    for (; end - from >= 16; from += 16) {
+        Sixteen bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        // All ones in the place of each special byte.
+        const auto special = bytes - 1 < 3;
+        for (int half = 0; half < 2; ++half) {
+            if (const auto marks = qFromLittleEndian<quint64>(reinterpret_cast<const char *>(&special) + 8 * half))
+                return from + 8 * half + std::countr_zero(marks) / 8;
+        }
+    }
     return std::find_if(from, end, isSpecial);
 }
 
