@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -90,34 +92,100 @@ QByteArray message(Type type, std::initializer_list<quint32> words = {}, const Q
     return bytes;
 }
 
-QByteArray frame(const QByteArray &message)
+/// A start, an escape or a cancel byte.
+bool isSpecial(char byte)
 {
-    // Room for the worst case, every byte escaped, so that the loop only stores.
-    QByteArray bytes(1 + 2 * message.size(), Qt::Uninitialized);
-    char *out = bytes.data();
-    *out++ = '\1';
-    int threes = 0;
-    for (const char *in = message.cbegin(), *end = message.cend(); in != end;) {
-        // Plain data, which most of it is, goes across in runs.
-        const char *plain = std::find_if(in, end, [](char byte) { return quint8(byte - 1) < 3; });
-        if (plain != in) {
-            out = std::copy(in, plain, out);
-            threes = 0;
-            in = plain;
-            continue;
-        }
-        const char byte = *in++;
-        const bool escaped = byte == 1 || byte == 2 || (byte == 3 && threes == 4);
-        if (escaped)
-            *out++ = '\2';
-        *out++ = byte;
-        threes = byte == 3 && !escaped ? threes + 1 : 0;
-    }
-    bytes.resize(int(out - bytes.constData()));
-    return bytes;
+    return quint8(byte - 1) < 3;
 }
 
-/// Gathers the computer's frames a byte at a time, and notices its cancel.
+/// The first special byte, or the end. Plain data, which most of it is, is passed over sixteen bytes at a time.
+const char *findSpecial(const char *from, const char *end)
+{
+    using Sixteen = quint8 __attribute__((vector_size(16)));
+    for (; end - from >= 16; from += 16) {
+        Sixteen bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        // All ones in the place of each special byte.
+        const auto special = bytes - 1 < 3;
+        for (int half = 0; half < 2; ++half) {
+            if (const auto marks = qFromLittleEndian<quint64>(reinterpret_cast<const char *>(&special) + 8 * half))
+                return from + 8 * half + std::countr_zero(marks) / 8;
+        }
+    }
+    return std::find_if(from, end, isSpecial);
+}
+
+/// Adds a frame to the bytes: the start byte, then the message's parts, stuffed, in the order they are given.
+class Framer
+{
+public:
+    Framer(QByteArray &bytes, int messageSize)
+        : m_bytes(bytes)
+    {
+        // Room for the worst case, every byte escaped, so that the loop only stores.
+        const int start = bytes.size();
+        bytes.resize(start + 1 + 2 * messageSize);
+        m_out = bytes.data() + start;
+        *m_out++ = '\1';
+    }
+
+    ~Framer() { m_bytes.resize(int(m_out - m_bytes.constData())); }
+
+    void add(const char *in, const char *end)
+    {
+        while (in != end) {
+            const char *const special = findSpecial(in, end);
+            if (special != in) {
+                m_out = std::copy(in, special, m_out);
+                m_threes = 0;
+                in = special;
+                continue;
+            }
+            const char byte = *in++;
+            const bool escaped = byte == 1 || byte == 2 || (byte == 3 && m_threes == 4);
+            if (escaped)
+                *m_out++ = '\2';
+            *m_out++ = byte;
+            m_threes = byte == 3 && !escaped ? m_threes + 1 : 0;
+        }
+    }
+
+private:
+    QByteArray &m_bytes;
+    char *m_out = nullptr;
+    int m_threes = 0;
+};
+
+void appendFrame(QByteArray &bytes, const QByteArray &message)
+{
+    Framer(bytes, message.size()).add(message.cbegin(), message.cend());
+}
+
+/// Frames a message at the end of the bytes, with its tail read where it lies.
+void appendMessage(QByteArray &bytes, Type type, std::initializer_list<quint32> words, const char *tail, int tailSize)
+{
+    std::array<char, headerSize + 4 * 3> head{};
+    Q_ASSERT(words.size() <= 3);
+    const int headSize = headerSize + 4 * int(words.size());
+    char *field = head.data() + headerSize;
+    for (const quint32 word : words) {
+        qToLittleEndian(word, field);
+        field += 4;
+    }
+    qToLittleEndian(quint32(type), head.data());
+    qToLittleEndian(quint32(headSize + tailSize), head.data() + 8);
+    // The checksum of the whole message, continued from its head over its tail.
+    uLong sum = crc32_z(0, reinterpret_cast<const Bytef *>(head.data()), size_t(headSize));
+    if (tailSize > 0)
+        sum = crc32_z(sum, reinterpret_cast<const Bytef *>(tail), size_t(tailSize));
+    qToLittleEndian(~quint32(sum), head.data() + 4);
+
+    Framer framer(bytes, headSize + tailSize);
+    framer.add(head.data(), head.data() + headSize);
+    framer.add(tail, tail + tailSize);
+}
+
+/// Gathers the computer's frames, plain data in runs, and notices its cancel.
 class Collector
 {
 public:
@@ -160,16 +228,17 @@ public:
         return checksum(message) == sum ? Message : Nothing;
     }
 
-    /// Stores at once the leading bytes that are plain data and cannot complete the message; says how many.
+    /// Stores at once the leading bytes that are plain data and can neither complete the header nor the message; says
+    /// how many.
     int takePlain(const char *bytes, int size)
     {
-        if (m_escaped || m_count < headerSize)
+        if (m_escaped)
             return 0;
-        const quint32 length = qFromLittleEndian<quint32>(m_stored.data() + 8);
+        const quint32 length = m_count < headerSize ? headerSize : qFromLittleEndian<quint32>(m_stored.data() + 8);
         const int room = int(qMin<quint32>(length, longestMessage)) - m_count - 1;
-        int count = 0;
-        while (count < size && count < room && quint8(bytes[count] - 1) >= 3)
-            ++count;
+        if (room <= 0)
+            return 0;
+        const int count = int(findSpecial(bytes, bytes + qMin(size, room)) - bytes);
         if (count > 0) {
             std::copy(bytes, bytes + count, m_stored.data() + m_count);
             m_count += count;
@@ -220,22 +289,17 @@ protected:
     /// Once all that came in one piece has been handled.
     virtual void caughtUp() {}
 
-    void say(const QByteArray &message) { sayRaw(frame(message)); }
-
-    void sayRaw(const QByteArray &bytes)
-    {
-        m_files.post(this, [files = &m_files, bytes] { files->toComputer.carry(bytes); });
-    }
+    void say(const QByteArray &message) { appendFrame(m_files.outgoing(this), message); }
 
     void end()
     {
         m_ended = true;
-        m_files.post(this, [files = &m_files] { files->finish(); });
+        m_files.endLater(this);
     }
 
     void cancel()
     {
-        sayRaw(cancelSequence);
+        m_files.outgoing(this).append(cancelSequence);
         end();
     }
 
@@ -295,7 +359,7 @@ private:
 
     void handle(const QByteArray &heard) override
     {
-        listen();
+        m_heard = true;
         const quint32 type = wordAt(heard, 0);
         const auto field = [&](int index) { return wordAt(heard, headerSize + 4 * index); };
         const bool twoFields = heard.size() >= headerSize + 8;
@@ -322,10 +386,18 @@ private:
             nextFile();
         } else if (type == EndOfTransferAck && m_state == AwaitingEnd) {
             m_quiet.stop();
+            m_heard = false;
             end();
         }
         if (m_state == Sending)
             fillWindow();
+    }
+
+    /// The wait for the computer starts anew once a whole piece has been heard.
+    void caughtUp() override
+    {
+        if (std::exchange(m_heard, false))
+            listen();
     }
 
     void nextFile()
@@ -334,10 +406,12 @@ private:
             control(message(EndOfTransfer), AwaitingEnd);
             return;
         }
-        // Read a block at a time as it goes out; a file that cannot be opened is sent as an empty one.
+        // Read as it goes out; a file that cannot be opened is sent as an empty one.
         m_file.close();
         m_file.setFileName(m_paths[m_index]);
-        m_size = m_file.open(QIODevice::ReadOnly) ? m_file.size() : 0;
+        m_size = m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? m_file.size() : 0;
+        m_readAhead.clear();
+        m_readFrom = 0;
         m_first = nextBlockNumber;
         m_next = 0;
         m_exhausted = false;
@@ -367,11 +441,25 @@ private:
     void sendBlock(quint32 index)
     {
         const Slot &slot = m_slots[index];
-        // Blocks mostly go out in order: a seek only where they do not, as each one costs a call to the system.
-        const bool placed = m_file.isOpen() && (m_file.pos() == slot.offset || m_file.seek(slot.offset));
-        const QByteArray data = placed ? m_file.read(slot.length) : QByteArray();
-        say(message(DataBlock, {slot.number, index}, data));
-        listen();
+        const auto [data, size] = bytesAt(slot.offset, slot.length);
+        appendMessage(m_files.outgoing(this), DataBlock, {slot.number, index}, data, size);
+    }
+
+    /// Up to that many of the file's bytes at the offset, fewer where it ends, none where it cannot be read. Blocks
+    /// mostly go out in order, so the file is read ahead of them.
+    std::pair<const char *, int> bytesAt(qint64 offset, qint64 length)
+    {
+        constexpr qint64 readAheadSize = 64 * 1024;
+        const bool held = offset >= m_readFrom && offset + length <= m_readFrom + m_readAhead.size();
+        if (!held) {
+            if (!m_file.isOpen() || !m_file.seek(offset))
+                return {nullptr, 0};
+            m_readAhead.resize(int(qMax(readAheadSize, length)));
+            m_readAhead.resize(int(qMax<qint64>(m_file.read(m_readAhead.data(), m_readAhead.size()), 0)));
+            m_readFrom = offset;
+        }
+        const qint64 start = offset - m_readFrom;
+        return {m_readAhead.constData() + start, int(qMin(length, m_readAhead.size() - start))};
     }
 
     void control(const QByteArray &message, State state)
@@ -402,6 +490,9 @@ private:
     int m_index = -1;
     QFile m_file;
     qint64 m_size = 0;
+    /// The file's bytes from that offset on.
+    QByteArray m_readAhead;
+    qint64 m_readFrom = 0;
     quint32 m_first = 0;
     qint64 m_next = 0;
     bool m_exhausted = false;
@@ -409,6 +500,7 @@ private:
     quint32 m_window = slotCount;
     std::array<Slot, slotCount> m_slots;
     State m_state = AwaitingReady;
+    bool m_heard = false;
     QByteArray m_control;
     QTimer m_quiet;
 };
@@ -441,12 +533,13 @@ private:
             }
             say(message(ResumeAccepted));
         } else if (type == DataBlock && heard.size() >= headerSize + 8 && m_file.isOpen()) {
-            const QByteArray data = heard.mid(headerSize + 8);
+            const char *const data = heard.constData() + headerSize + 8;
+            const qint64 size = heard.size() - headerSize - 8;
             const quint32 position = (field(0) - m_first) * m_blockSize + m_offset;
-            if (quint32(data.size()) > m_blockSize || position > m_size)
+            if (size > m_blockSize || position > m_size)
                 return;
             const bool placed = m_file.pos() == position || m_file.seek(position);
-            if (!placed || m_file.write(data) != data.size()) {
+            if (!placed || m_file.write(data, size) != size) {
                 m_unstored.clear();
                 return cancel();
             }
@@ -526,7 +619,8 @@ BenchFiles::BenchFiles(BenchRadar &radar)
     });
     connect(&radar, &BenchRadar::linkReset, this, &BenchFiles::drop);
 
-    connect(&toComputer, &BenchLine::arrived, &radar, &BenchRadar::send);
+    // The line delivers in a turn of its own, after the transfer has said its piece.
+    connect(&toComputer, &BenchLine::arrived, &radar, &BenchRadar::sendNow);
     connect(&fromComputer, &BenchLine::arrived, this, [this](const QByteArray &bytes) {
         if (m_transfer)
             m_transfer->feed(bytes);
@@ -566,19 +660,35 @@ void BenchFiles::start(std::unique_ptr<Transfer> transfer)
     m_transfer->begin();
 }
 
-void BenchFiles::post(const Transfer *transfer, std::function<void()> action)
+QByteArray &BenchFiles::outgoing(const Transfer *transfer)
 {
-    // What a transfer says while handling one piece goes out in one later turn, each part still on its own.
-    m_later.emplace_back(transfer->serial, std::move(action));
+    // What a transfer says while handling one piece goes out in one later turn.
+    const bool joins = !m_later.empty() && m_later.back().serial == transfer->serial && !m_later.back().ends
+                       && toComputer.isFaultless();
+    if (!joins) {
+        m_later.push_back({transfer->serial, {}, false});
+        if (m_later.size() == 1)
+            QMetaObject::invokeMethod(this, &BenchFiles::runLater, Qt::QueuedConnection);
+    }
+    return m_later.back().bytes;
+}
+
+void BenchFiles::endLater(const Transfer *transfer)
+{
+    m_later.push_back({transfer->serial, {}, true});
     if (m_later.size() == 1)
         QMetaObject::invokeMethod(this, &BenchFiles::runLater, Qt::QueuedConnection);
 }
 
 void BenchFiles::runLater()
 {
-    for (const auto &[serial, action] : std::exchange(m_later, {})) {
-        if (m_transfer && m_transfer->serial == serial)
-            action();
+    for (Later &later : std::exchange(m_later, {})) {
+        if (!m_transfer || m_transfer->serial != later.serial)
+            continue;
+        if (later.ends)
+            finish();
+        else
+            toComputer.carry(std::move(later.bytes));
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <functional>
 #include <vector>
 
 /// The bench radar's GETLOGS and RECEIVEFILES: the radar's side of the file transfer, written apart from the
@@ -41,9 +40,20 @@ private:
     class Sender;
     class Receiver;
 
+    /// What a transfer says goes out in a later turn, and only while that transfer still runs: what it says may break
+    /// the link and end it.
+    struct Later {
+        quint64 serial = 0;
+        QByteArray bytes;
+        /// Then the transfer ends.
+        bool ends = false;
+    };
+
     void start(std::unique_ptr<Transfer> transfer);
-    /// Later, and only while that transfer still runs: what it says may break the link and end it.
-    void post(const Transfer *transfer, std::function<void()> action);
+    /// Where the transfer adds its next bytes. On a faultless line the frames of one turn go as one piece, and on any
+    /// other each as its own, since the line's faults strike a piece.
+    QByteArray &outgoing(const Transfer *transfer);
+    void endLater(const Transfer *transfer);
     void runLater();
     void finish();
     void drop();
@@ -53,5 +63,5 @@ private:
     QTemporaryDir m_received;
     std::unique_ptr<Transfer> m_transfer;
     quint64 m_started = 0;
-    std::vector<std::pair<quint64, std::function<void()>>> m_later;
+    std::vector<Later> m_later;
 };

@@ -20,6 +20,12 @@ void BenchLine::carry(QByteArray piece)
     deliverDue();
 }
 
+bool BenchLine::isFaultless() const
+{
+    return quality.bytesPerMillisecond == 0 && quality.delay == 0ms && quality.dropChance == 0
+           && quality.repeatChance == 0 && quality.damageChance == 0 && quality.cutAfter < 0;
+}
+
 QByteArray BenchLine::takePending()
 {
     QByteArray bytes;

@@ -26,6 +26,8 @@ public:
     BenchLine();
 
     void carry(QByteArray piece);
+    /// Unpaced and without faults: pieces carried one after another arrive as they would joined.
+    bool isFaultless() const;
     /// Empties the line, and gives what was still under way.
     QByteArray takePending();
 

@@ -60,6 +60,15 @@ void BenchRadar::send(const QByteArray &bytes)
     });
 }
 
+void BenchRadar::sendNow(const QByteArray &bytes)
+{
+    d->output += bytes;
+    if (d->outputTimer->isActive() || faults.delay > std::chrono::milliseconds(0))
+        scheduleOutput();
+    else
+        sendNextPiece();
+}
+
 void BenchRadar::takeOver(StreamReader reader)
 {
     d->reader = std::make_shared<StreamReader>(std::move(reader));
@@ -199,7 +208,8 @@ void BenchRadar::sendNextPiece()
         piece.truncate(faults.loseLinkAfter);
         faults.loseLinkAfter -= piece.size();
     }
-    d->output.remove(0, piece.size());
+    // The rest, rather than all of it, is copied where the piece still shares the output's bytes.
+    d->output = d->output.mid(piece.size());
     emit sent(piece);
 
     if (faults.loseLinkAfter == 0) {

@@ -82,6 +82,9 @@ public:
     void reply(const QString &status, const QStringList &body = {});
     /// Sends bytes as they are, after the caller has returned to the event loop. Safe on any thread.
     void send(const QByteArray &bytes);
+    /// Sends them at once, unless a delay or held output keeps them, and never ahead of what is still to be sent. For a
+    /// caller that the event loop itself has called on the radar's thread, such as a line that carries a transfer.
+    void sendNow(const QByteArray &bytes);
 
     /// From the end of the current command line, all input goes to the reader, until handBack() or resetLink().
     void takeOver(StreamReader reader);

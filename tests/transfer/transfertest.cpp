@@ -45,7 +45,7 @@ const QString unreachableText = "The connection to the radar could not be opened
 const QString inUseText = "The radar is being used by another tool.";
 const Files logs = {{"Log-2020-05-12.txt", randomBytes(70000, 1)},
                     {"Log-2020-05-13.txt", ""},
-                    {"Log-2020-05-14.txt", QByteArray("\1\2\3\3").repeated(512)},
+                    {"Log-2020-05-14.txt", QByteArray("\1\2\3\3").repeated(512) + QByteArray(40, '\3')},
                     {"Log-2020-05-15.txt", randomBytes(5000, 2)}};
 
 Files filesIn(const QString &folder)

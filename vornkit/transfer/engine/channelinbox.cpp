@@ -18,10 +18,16 @@ struct ChannelInbox::Shared {
         const QMutexLocker lock(&mutex);
         if (!attached)
             return;
-        // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
-        if (next > bytes.size() / 2)
-            bytes.remove(0, std::exchange(next, 0));
-        bytes += channel->readAll();
+        if (next == bytes.size()) {
+            // All has been taken: the channel's bytes are kept as they come, uncopied.
+            bytes = channel->readAll();
+            next = 0;
+        } else {
+            // Taken bytes are dropped once they are the greater part, so that a lagging reader costs no copying.
+            if (next > bytes.size() / 2)
+                bytes.remove(0, std::exchange(next, 0));
+            bytes += channel->readAll();
+        }
         arrived.wakeAll();
     }
 

@@ -1,6 +1,10 @@
 #include "parceloframing.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace Parcelo {
@@ -9,6 +13,27 @@ namespace {
 constexpr char startByte = 0x01;
 constexpr char escapeByte = 0x02;
 constexpr int longestRawRun = 4;
+
+/// The first byte from the start on that is a start, an escape or a cancel byte, or the end. Data is mostly plain, so
+/// sixteen bytes are looked at together.
+const char *skipPlain(const char *start, const char *end)
+{
+    using Lanes = quint8 __attribute__((vector_size(16)));
+    constexpr int laneCount = sizeof(Lanes);
+    for (; end - start >= laneCount; start += laneCount) {
+        Lanes lanes;
+        std::memcpy(&lanes, start, laneCount);
+        const auto notPlain = (lanes >= quint8(startByte)) & (lanes <= quint8(cancelByte));
+        const auto *marks = reinterpret_cast<const char *>(&notPlain);
+        if (const quint64 low = qFromLittleEndian<quint64>(marks))
+            return start + std::countr_zero(low) / 8;
+        if (const quint64 high = qFromLittleEndian<quint64>(marks + 8))
+            return start + 8 + std::countr_zero(high) / 8;
+    }
+    return std::find_if(start, end,
+                        [](char byte) { return quint8(byte - startByte) <= quint8(cancelByte - startByte); });
+}
+
 } // namespace
 
 QByteArray frame(const QByteArray &message)
@@ -25,10 +50,9 @@ void appendFrame(QByteArray &bytes, const QByteArray &message)
     char *end = bytes.data() + start;
     *end++ = startByte;
     // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
-    const auto isSpecial = [](char byte) { return quint8(byte - startByte) <= quint8(cancelByte - startByte); };
     int run = 0;
     for (const char *next = message.cbegin(), *last = message.cend(); next != last;) {
-        const char *const special = std::find_if(next, last, isSpecial);
+        const char *const special = skipPlain(next, last);
         if (special != next) {
             end = std::copy(next, special, end);
             run = 0;
@@ -72,8 +96,7 @@ FrameCollector::Collected FrameCollector::collect(const char *bytes, int size, i
         if (!m_escaped && isPlain(*next)) {
             const char *const limit = next + qMin(int(end - next), qMax(1, nextCheckpoint() - m_size));
             const char *const first = next;
-            while (next < limit && isPlain(*next))
-                ++next;
+            next = skipPlain(next, limit);
             std::copy(first, next, m_bytes.data() + m_size);
             m_size += int(next - first);
             m_cancelRun = 0;

@@ -16,7 +16,10 @@ constexpr int mostGathered = int(Parcelo::maxWindow / 2);
 ParceloLink::ParceloLink(SerialPort &port)
     : m_port(port)
     , m_input(readSize, Qt::Uninitialized)
-{}
+{
+    // Room for half a window of the longest frames, kept across flushes.
+    m_output.reserve(mostGathered * (1 + 2 * Parcelo::maxMessageLength));
+}
 
 ParceloLink::~ParceloLink()
 {
@@ -40,7 +43,7 @@ void ParceloLink::flush()
     if (m_output.isEmpty())
         return;
     m_port.writeWhole(m_output.constData(), quint32(m_output.size()));
-    m_output.clear();
+    m_output.resize(0);
     m_gathered = 0;
 }
 
