@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <ctime>
 #include <numeric>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -513,20 +514,18 @@ void KernelGuestTest::aRadarThatStopsReadingFreezesNothing()
 
 void KernelGuestTest::measuresTheIdleCost()
 {
-    // 30 s in six windows: the median window stands for them, so that a burst of the emulator's own, or what a closed
-    // tool leaves to tidy, does not make the figure.
+    // 30 s each way, in windows of 5 s that take turns in three rounds, so that what the emulator does meanwhile falls
+    // on both alike. The median window stands for each side, so that a burst, or what a closed tool leaves to tidy,
+    // does not make the figure.
     constexpr auto window = 5s;
-    constexpr int windows = 6;
-    struct Idle {
-        double total = 0;
-        double median = 0;
-    };
+    constexpr int rounds = 3;
+    constexpr int windowsInARound = 2;
+    QList<double> open, none;
     // In a plain event loop: QTest::qWait() wakes every few milliseconds, which would be most of what is measured.
-    const auto idleCpu = [&](const char *what) {
+    const auto idleCpu = [&](const char *what, QList<double> &used) {
         QTest::qWait(1000);
         const auto threads = threadUse();
-        QList<double> used;
-        for (int count = 0; count < windows; ++count) {
+        for (int count = 0; count < windowsInARound; ++count) {
             const double before = cpuSeconds();
             QEventLoop loop;
             QTimer::singleShot(window, &loop, &QEventLoop::quit);
@@ -534,28 +533,36 @@ void KernelGuestTest::measuresTheIdleCost()
             used.append(cpuSeconds() - before);
         }
         printThreadUse(what, threads);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        // With the radar's channel open, after a tool has claimed and released it.
+        first.plugIn();
+        QVERIFY(openConfiguration(first));
+        closeEditors();
+        QTRY_VERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
+        idleCpu("with a radar open", open);
+        first.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
+        idleCpu("with none", none);
+    }
+    const auto summary = [](QList<double> used) {
         QStringList each;
         for (const double seconds : used)
             each << QString::number(seconds * 1000, 'f', 1);
-        std::printf("%s: ms in each window of %lld s: %s\n", what, qlonglong(window.count()),
-                    qPrintable(each.join(' ')));
         std::sort(used.begin(), used.end());
-        return Idle{std::accumulate(used.begin(), used.end(), 0.0), (used[windows / 2 - 1] + used[windows / 2]) / 2};
+        return std::tuple(each.join(' '), std::accumulate(used.begin(), used.end(), 0.0),
+                          (used[used.size() / 2 - 1] + used[used.size() / 2]) / 2);
     };
-    // With the radar's channel open, after a tool has claimed and released it.
-    QVERIFY(openConfiguration(first));
-    closeEditors();
-    QTRY_VERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
-    const Idle open = idleCpu("with a radar open");
-    first.unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
-    const Idle none = idleCpu("with none");
+    const auto [openWindows, openTotal, openMedian] = summary(open);
+    const auto [noneWindows, noneTotal, noneMedian] = summary(none);
+    std::printf("ms in each window of %lld s, in turns: %s with a radar open; %s with none\n",
+                qlonglong(window.count()), qPrintable(openWindows), qPrintable(noneWindows));
     std::printf(
         "idle CPU over %lld s: %.3f s with a radar open, %.3f s with none, a share of %.3f; the median windows' "
         "share %.3f\n",
-        qlonglong(window.count() * windows), open.total, none.total, open.total / std::max(none.total, 0.001),
-        open.median / std::max(none.median, 0.0001));
-    printFigure("kernel_idle_cpu_share", open.median / std::max(none.median, 0.0001));
+        qlonglong(window.count() * rounds * windowsInARound), openTotal, noneTotal,
+        openTotal / std::max(noneTotal, 0.001), openMedian / std::max(noneMedian, 0.0001));
+    printFigure("kernel_idle_cpu_share", openMedian / std::max(noneMedian, 0.0001));
 }
 
 WORKBENCH_TEST_MAIN(KernelGuestTest)
