@@ -111,8 +111,9 @@ protected:
     }
 
     /// Receives the bytes but leaves them unannounced, on any thread: a transport whose bytes come on a thread of its
-    /// own hands them to the input listener there, and announces them on the channel's thread.
-    void store(const QByteArray &bytes)
+    /// own hands them to the input listener there, and announces them on the channel's thread. Returns whether bytes
+    /// still wait once the listener has had them: what it has taken needs no announcement.
+    bool store(const QByteArray &bytes)
     {
         {
             const QMutexLocker lock(&m_inputMutex);
@@ -123,9 +124,13 @@ protected:
                 qCDebug(channelLog) << "ChannelFrame::receive" << m_name << "nobody reads, so bytes are dropped";
             m_dropped += qMax<qsizetype>(bytes.size() - room, 0);
         }
-        const QMutexLocker lock(&m_listenerMutex);
-        if (m_inputListener)
-            m_inputListener();
+        {
+            const QMutexLocker lock(&m_listenerMutex);
+            if (m_inputListener)
+                m_inputListener();
+        }
+        const QMutexLocker lock(&m_inputMutex);
+        return m_taken < m_input.size();
     }
 
     /// False when the channel is listed already, or the host has no list.

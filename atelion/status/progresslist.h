@@ -23,8 +23,7 @@ public:
         void showProgress(int value, int minimum, int maximum);
 
     private:
-        void putNewBar();
-
+        /// The list's, which deletes it with the row.
         QProgressBar *m_bar = nullptr;
     };
 

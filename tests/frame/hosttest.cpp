@@ -104,12 +104,12 @@ public:
     QStringList calls;
 };
 
-/// Counts the steps of the style's animation of a widget.
+/// Counts the paintings of a widget, and the steps of the style's animation of it.
 struct AnimationTicks : QObject {
     explicit AnimationTicks(QWidget *widget) { widget->installEventFilter(this); }
     bool eventFilter(QObject *, QEvent *event) override
     {
-        count += event->type() == QEvent::StyleAnimationUpdate;
+        count += event->type() == QEvent::Paint || event->type() == QEvent::StyleAnimationUpdate;
         return false;
     }
     int count = 0;
@@ -333,6 +333,8 @@ private slots:
             AnimationTicks doneTicks(bar(1));
             QTRY_VERIFY(doneTicks.count > 0);
             done->setProgress(idle.value, idle.minimum, idle.maximum);
+            // Its last painting, of the change itself.
+            QCoreApplication::processEvents();
             // The busy bar is the clock: while it moves a few times, the idle one never does.
             AnimationTicks clock(bar(0));
             AnimationTicks idleTicks(bar(1));

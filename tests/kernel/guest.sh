@@ -20,7 +20,7 @@ finish() {
     sleep 60
 }
 
-stamp "kernel $(uname -r), $(nproc) processors"
+stamp "kernel $(uname -r), $(nproc) processors, clock $(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)"
 ip link set lo up
 /lib/systemd/systemd-udevd --daemon || finish 1
 udevadm trigger --action=add --subsystem-match=usb --subsystem-match=hid --subsystem-match=hidraw --subsystem-match=bluetooth && udevadm settle --timeout=60

@@ -12,6 +12,7 @@
 //   hold      pass nothing more to the computer after the next report
 //   release   pass everything again
 //   flood N   send N full reports of filler to the computer as fast as it takes them, then "flood-done N" on stdout
+//   counts    print what has gone each way since the last "counts", and where the time went, on stdout
 
 #include "bridgelink.h"
 
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,33 @@ constexpr int payloadSize = 63;
 /// which for every report would slow the link down.
 constexpr auto plugCheckInterval = std::chrono::milliseconds(50);
 
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// What the bridge has passed since the last "counts", and how long it waited: with bytes for the computer in hand
+/// (the link is the bound), or without. A turn is a wait with nothing in hand that one side ends: the computer by a
+/// report, once it has had everything; the radar by bytes, once it has had the computer's.
+struct Counts {
+    long reportsToComputer = 0, bytesToComputer = 0, reportsFromComputer = 0, bytesFromComputer = 0;
+    double waitedWithBytes = 0, waitedWithout = 0;
+    double computerTurnsMs = 0, radarTurnsMs = 0;
+    long computerTurns = 0, radarTurns = 0;
+    std::optional<Clock::time_point> computerTurn, radarTurn;
+
+    void print() const
+    {
+        std::printf("to the computer %ld reports of %ld bytes, from it %ld of %ld; waited %.0f ms with bytes for the "
+                    "computer, %.0f ms without; the computer's turns %.0f ms in %ld, the radar's %.0f ms in %ld\n",
+                    reportsToComputer, bytesToComputer, reportsFromComputer, bytesFromComputer, waitedWithBytes,
+                    waitedWithout, computerTurnsMs, computerTurns, radarTurnsMs, radarTurns);
+        std::fflush(stdout);
+    }
+};
+
 struct Bridge {
     const char *node = nullptr;
     int port = 0;
@@ -51,6 +80,7 @@ struct Bridge {
     std::string controlLine;
     /// Bytes from the radar that the computer has not been given yet.
     std::vector<unsigned char> toComputer;
+    Counts counts;
 
     void readControl()
     {
@@ -65,6 +95,8 @@ struct Bridge {
                 holding = false;
             else if (line.rfind("flood ", 0) == 0)
                 flood(std::atoi(line.c_str() + 6));
+            else if (line == "counts")
+                counts.print(), counts = {};
         });
     }
 
@@ -106,8 +138,10 @@ struct Bridge {
             pollfd fds[3] = {{control, POLLIN, 0},
                              {radar, short(POLLIN), 0},
                              {gadget, short((refusing ? 0 : POLLIN) | (mayPass ? POLLOUT : 0)), 0}};
+            const auto polled = Clock::now();
             if (poll(fds, 3, int(plugCheckInterval.count())) < 0 && errno != EINTR)
                 return;
+            (toComputer.empty() ? counts.waitedWithout : counts.waitedWithBytes) += millisecondsSince(polled);
             if (fds[0].revents & POLLIN)
                 readControl();
             if (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))
@@ -117,6 +151,10 @@ struct Bridge {
                 const ssize_t size = read(radar, buffer, sizeof buffer);
                 if (size <= 0)
                     return;
+                if (counts.radarTurn && toComputer.empty())
+                    counts.radarTurnsMs += millisecondsSince(*counts.radarTurn), ++counts.radarTurns;
+                counts.radarTurn.reset();
+                counts.computerTurn.reset();
                 toComputer.insert(toComputer.end(), buffer, buffer + size);
             }
             if ((fds[2].revents & POLLIN) && !refusing) {
@@ -129,6 +167,12 @@ struct Bridge {
                 const int length = std::min<int>(report[0], std::min<int>(payloadSize, int(size) - 1));
                 if (!writeAll(radar, report + 1, size_t(length)))
                     return;
+                ++counts.reportsFromComputer, counts.bytesFromComputer += length;
+                if (counts.computerTurn)
+                    counts.computerTurnsMs += millisecondsSince(*counts.computerTurn), ++counts.computerTurns;
+                counts.computerTurn.reset();
+                if (toComputer.empty() && !counts.radarTurn)
+                    counts.radarTurn = Clock::now();
             }
             if ((fds[2].revents & POLLOUT) && mayPass) {
                 unsigned char report[reportSize] = {};
@@ -141,6 +185,9 @@ struct Bridge {
                 if (written != sizeof report)
                     return;
                 toComputer.erase(toComputer.begin(), toComputer.begin() + long(length));
+                ++counts.reportsToComputer, counts.bytesToComputer += long(length);
+                if (toComputer.empty())
+                    counts.computerTurn = Clock::now();
                 if (holding)
                     --reportsBeforeHold;
             }

@@ -15,7 +15,9 @@
 #include "vornkit/transfer/files/downloadselectiondialog.h"
 #include "vornkit/vornkit.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -23,7 +25,10 @@
 
 #include <hidapi.h>
 
+#include <algorithm>
 #include <ctime>
+#include <numeric>
+#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -132,6 +137,39 @@ double cpuSeconds()
 {
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
+
+/// Answers each message box with OK, as the user does, and keeps their texts. It wakes when a box shows, where the
+/// tests' usual helper looks every few milliseconds: the download's figure is to count the workbench's own work.
+struct ShownBoxes : QObject {
+    /// Told when the first box shows.
+    explicit ShownBoxes(std::function<void()> first)
+        : first(std::move(first))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShownBoxes() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(object);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        if (texts.isEmpty())
+            first();
+        texts.append(box->text());
+        // Once it is running.
+        QTimer::singleShot(0, box, [box] {
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->close();
+        });
+        return false;
+    }
+
+    const std::function<void()> first;
+    QStringList texts;
+};
 
 /// Watches the turns of the GUI thread's event loop, and keeps the longest gap between two.
 struct Turns : QObject {
@@ -270,24 +308,26 @@ void KernelGuestTest::type(const QString &label, const QString &text)
 
 QStringList KernelGuestTest::download(const Radar &which, const QString &folder, qint64 *took)
 {
-    MessageBoxes boxes;
     QElapsedTimer clock;
-    const DialogUser<DownloadSelectionDialog> user([folder, &clock](DownloadSelectionDialog *dialog) {
-        dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
-        dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
-        clock.start();
-        dialog->accept();
+    const ShownBoxes boxes([&] {
+        if (took && *took < 0)
+            *took = clock.elapsed();
     });
     auto *protocol = qobject_cast<DataDownload *>(radar(which)->protocols().rbegin()[1]->object());
     ICommsChannel *channel = radar(which)->commsChannel();
     protocol->activate();
-    protocol->open();
+    {
+        // Gone before the download begins, with its timer.
+        const DialogUser<DownloadSelectionDialog> user([folder, &clock](DownloadSelectionDialog *dialog) {
+            dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
+            dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
+            clock.start();
+            dialog->accept();
+        });
+        protocol->open();
+    }
     std::ignore = QTest::qWaitFor(
-        [&] {
-            if (took && *took < 0 && !boxes.texts.isEmpty())
-                *took = clock.elapsed();
-            return !boxes.texts.isEmpty() && !QApplication::activeModalWidget() && channel->isClaimedBy(nullptr);
-        },
+        [&] { return !boxes.texts.isEmpty() && !QApplication::activeModalWidget() && channel->isClaimedBy(nullptr); },
         patience);
     return boxes.texts;
 }
@@ -336,7 +376,10 @@ void KernelGuestTest::downloadsLogsByteForByte()
     const QTemporaryDir folder;
     qint64 took = -1;
     const auto threads = threadUse();
+    // The bridge counts the reports of the download alone.
+    first.tellBridge("counts");
     QCOMPARE(download(first, folder.path(), &took), QStringList{completeText});
+    first.tellBridge("counts");
     printThreadUse("during the download", threads);
     const auto expected = filesIn(first.logFolder());
     QCOMPARE(expected.size(), 28);
@@ -471,30 +514,55 @@ void KernelGuestTest::aRadarThatStopsReadingFreezesNothing()
 
 void KernelGuestTest::measuresTheIdleCost()
 {
-    constexpr auto watched = 30s;
+    // 30 s each way, in windows of 5 s that take turns in three rounds, so that what the emulator does meanwhile falls
+    // on both alike. The median window stands for each side, so that a burst, or what a closed tool leaves to tidy,
+    // does not make the figure.
+    constexpr auto window = 5s;
+    constexpr int rounds = 3;
+    constexpr int windowsInARound = 2;
+    QList<double> open, none;
     // In a plain event loop: QTest::qWait() wakes every few milliseconds, which would be most of what is measured.
-    const auto idleCpu = [&](const char *what) {
+    const auto idleCpu = [&](const char *what, QList<double> &used) {
         QTest::qWait(1000);
-        const double before = cpuSeconds();
         const auto threads = threadUse();
-        QEventLoop loop;
-        QTimer::singleShot(watched, &loop, &QEventLoop::quit);
-        loop.exec();
-        const double used = cpuSeconds() - before;
+        for (int count = 0; count < windowsInARound; ++count) {
+            const double before = cpuSeconds();
+            QEventLoop loop;
+            QTimer::singleShot(window, &loop, &QEventLoop::quit);
+            loop.exec();
+            used.append(cpuSeconds() - before);
+        }
         printThreadUse(what, threads);
-        return used;
     };
-    // With the radar's channel open, after a tool has claimed and released it.
-    QVERIFY(openConfiguration(first));
-    closeEditors();
-    QTRY_VERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
-    const double open = idleCpu("with a radar open");
-    first.unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
-    const double none = idleCpu("with none");
-    std::printf("idle CPU over %lld s: %.3f s with a radar open, %.3f s with none\n", qlonglong(watched.count()), open,
-                none);
-    printFigure("kernel_idle_cpu_share", open / std::max(none, 0.001));
+    for (int round = 0; round < rounds; ++round) {
+        // With the radar's channel open, after a tool has claimed and released it.
+        first.plugIn();
+        QVERIFY(openConfiguration(first));
+        closeEditors();
+        QTRY_VERIFY(radar(first)->commsChannel()->isClaimedBy(nullptr));
+        idleCpu("with a radar open", open);
+        first.unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(radars().isEmpty(), patience);
+        idleCpu("with none", none);
+    }
+    const auto summary = [](QList<double> used) {
+        QStringList each;
+        for (const double seconds : used)
+            each << QString::number(seconds * 1000, 'f', 1);
+        std::sort(used.begin(), used.end());
+        return std::tuple(each.join(' '), std::accumulate(used.begin(), used.end(), 0.0),
+                          (used[used.size() / 2 - 1] + used[used.size() / 2]) / 2);
+    };
+    const auto [openWindows, openTotal, openMedian] = summary(open);
+    const auto [noneWindows, noneTotal, noneMedian] = summary(none);
+    std::printf("ms in each window of %lld s, in turns: %s with a radar open; %s with none\n",
+                qlonglong(window.count()), qPrintable(openWindows), qPrintable(noneWindows));
+    std::printf(
+        "idle CPU over %lld s: %.3f s with a radar open, %.3f s with none, a share of %.3f; the median windows' "
+        "share %.3f\n",
+        qlonglong(window.count() * rounds * windowsInARound), openTotal, noneTotal,
+        openTotal / std::max(noneTotal, 0.001), openMedian / std::max(noneMedian, 0.0001));
+    printFigure("kernel_idle_cpu_share", openMedian / std::max(noneMedian, 0.0001));
 }
 
 WORKBENCH_TEST_MAIN(KernelGuestTest)

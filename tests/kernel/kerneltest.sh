@@ -56,10 +56,10 @@ chmod +x "$root/init"
 
 console=$work/console.log
 run_guest() {
-    local accel=$1
+    local accel=$1 kernel_options=${2:-}
     timeout --foreground 1500 qemu-system-x86_64 $accel -m 4096 -smp 4 -nographic -no-reboot \
         -kernel "$tree/boot/vmlinuz-$release" -initrd "$work/initramfs.cpio.gz" \
-        -append "console=ttyS0 panic=-1 quiet loglevel=4 atelion.source=$source_dir atelion.build=$build_dir" \
+        -append "console=ttyS0 panic=-1 quiet loglevel=4 $kernel_options atelion.source=$source_dir atelion.build=$build_dir" \
         -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
         -virtfs local,path="$results",mount_tag=results,security_model=none,multidevs=remap \
         -nic none >"$console" 2>&1 </dev/null &
@@ -84,7 +84,9 @@ if [ -r /dev/kvm ] && [ -w /dev/kvm ]; then
     fi
 fi
 if [ $accelerator = TCG ]; then
-    run_guest "-accel tcg,thread=multi -cpu max"
+    # The emulated HPET, which the kernel would otherwise take for its clock, costs more to read than most of what
+    # is timed: the processors' own counter serves, as they count at one steady rate.
+    run_guest "-accel tcg,thread=multi -cpu max" "clocksource=tsc tsc=reliable"
 fi
 wait $qemu
 qemu_status=$?

@@ -201,9 +201,13 @@ void TransportTest::usbHandsReportsToATransferWhileTheGuiThreadIsBusy()
     });
     transfer.join();
     QCOMPARE(taken, sent);
-    // The GUI thread hears of them all at once, when it has time.
-    QTRY_VERIFY(!arrivals.isEmpty());
-    QCOMPARE(arrivals.size(), 1);
+    // What the transfer has taken leaves the GUI thread unwoken: during a download that would be most reports.
+    QCoreApplication::processEvents();
+    QCOMPARE(arrivals.size(), 0);
+    // What comes once the transfer has gone waits for the next reader, and is told.
+    port.send("after");
+    QTRY_COMPARE(arrivals.size(), 1);
+    QCOMPARE(channel.readAll(), "after");
     channel.close();
 }
 

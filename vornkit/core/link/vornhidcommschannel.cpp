@@ -131,8 +131,10 @@ void VornHidCommsChannel::onWriteFailed()
 
 void VornHidCommsChannel::onDataReceived(const QByteArray &chunk)
 {
-    // The input listener, a transfer's reader on a thread of its own, is told here at once.
-    store(chunk);
+    // The input listener, a transfer's reader on a thread of its own, is told here at once. What it takes wakes the
+    // GUI thread for nothing, which during a download would be once for every few reports.
+    if (!store(chunk))
+        return;
     if (!d->announcing.exchange(true)) {
         QMetaObject::invokeMethod(
             this,

@@ -5,8 +5,8 @@
 #include <memory>
 
 /// The channel of a radar on USB. Lives on the GUI thread and, while open, has a thread that reads its reports. That
-/// thread hands them to the input listener at once; onDataAvailable() follows on the GUI thread, once for all the
-/// reports that came before its turn.
+/// thread hands them to the input listener at once; onDataAvailable() follows on the GUI thread for what the listener
+/// has left, once for all the reports that came before its turn.
 class VornHidCommsChannel : public VornCommsChannel
 {
     Q_OBJECT
