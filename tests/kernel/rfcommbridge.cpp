@@ -13,6 +13,7 @@
 //   release   pass everything again
 //   flood N   answer the next connection with N bytes of filler, as fast as the computer takes them, then close it
 //             and print "flood-done N" on stdout
+//   echo      answer the next connection by sending back what it reads, until the computer closes it
 
 #include "bridgelink.h"
 
@@ -92,6 +93,7 @@ struct Bridge {
     bool holding = false;
     size_t allowance = 0;
     int floodPending = 0;
+    bool echoPending = false;
     std::string controlLine;
     std::vector<unsigned char> toComputer;
 
@@ -108,6 +110,8 @@ struct Bridge {
                 holding = false;
             else if (line.rfind("flood ", 0) == 0)
                 floodPending = std::atoi(line.c_str() + 6);
+            else if (line == "echo")
+                echoPending = true;
         });
     }
 
@@ -127,6 +131,16 @@ struct Bridge {
         std::printf("flood-done %d\n", sent);
         std::fflush(stdout);
         floodPending = 0;
+    }
+
+    void echo(int computer)
+    {
+        unsigned char buffer[4096];
+        for (ssize_t size; (size = recv(computer, buffer, sizeof buffer, 0)) > 0;) {
+            if (!writeAll(computer, buffer, size_t(size)))
+                break;
+        }
+        echoPending = false;
     }
 
     /// Runs until either side closes or fails.
@@ -221,6 +235,8 @@ int main(int argc, char **argv)
             continue;
         if (bridge.floodPending > 0) {
             bridge.flood(computer);
+        } else if (bridge.echoPending) {
+            bridge.echo(computer);
         } else if (const int radar = connectToRadar(bridge.port); radar >= 0) {
             std::printf("bridged\n");
             std::fflush(stdout);
