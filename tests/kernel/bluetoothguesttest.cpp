@@ -499,6 +499,7 @@ void BluetoothGuestTest::downloadsLogsByteForByte()
     const QMetaObject::Connection opening =
         connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::opened, this,
                 [&] { linkUpMs = timer.nsecsElapsed() / 1e6; });
+    m_radar.tellBridge("turns");
     timer.start();
     QCOMPARE(download(folder.path(), [&] { acceptedMs = timer.nsecsElapsed() / 1e6; }), QStringList{completeText});
     const qint64 elapsed = timer.elapsed();

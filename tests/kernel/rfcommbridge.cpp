@@ -14,6 +14,9 @@
 //   flood N   answer the next connection with N bytes of filler, as fast as the computer takes them, then close it
 //             and print "flood-done N" on stdout
 //   echo      answer the next connection by sending back what it reads, until the computer closes it
+//   turns     from now until the connection ends, time whose turn it was whenever nothing was on its way: the
+//             computer's, from the bridge's last bytes to it until its next ones, and the radar's, the other way
+//             round; printed as "turns: ..." when the connection ends
 
 #include "bridgelink.h"
 
@@ -31,9 +34,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +91,51 @@ sdp_session_t *publishDeviceId(const bdaddr_t &adapter)
     return session;
 }
 
+/// Whose turn it was while the bridge had nothing on its way in either direction.
+struct Turns {
+    using Clock = std::chrono::steady_clock;
+    enum class Last { None, ToComputer, ToRadar };
+
+    void sentToComputer(bool drained) { mark(drained ? Last::ToComputer : Last::None); }
+    void sentToRadar() { settle(Last::ToComputer, computer), mark(Last::ToRadar); }
+    void heardFromRadar() { settle(Last::ToRadar, radar), last = Last::None; }
+
+    void print() const
+    {
+        std::printf("turns: the computer's %zu, %.1f ms in all, median %.2f ms; the radar's %zu, %.1f ms in all, "
+                    "median %.2f ms\n",
+                    computer.size(), sum(computer), median(computer), radar.size(), sum(radar), median(radar));
+        std::fflush(stdout);
+    }
+
+private:
+    void mark(Last what) { last = what, since = Clock::now(); }
+    void settle(Last expected, std::vector<double> &turns)
+    {
+        if (last == expected)
+            turns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - since).count());
+    }
+    static double sum(const std::vector<double> &turns)
+    {
+        double total = 0;
+        for (const double turn : turns)
+            total += turn;
+        return total;
+    }
+    static double median(std::vector<double> turns)
+    {
+        if (turns.empty())
+            return 0;
+        std::nth_element(turns.begin(), turns.begin() + turns.size() / 2, turns.end());
+        return turns[turns.size() / 2];
+    }
+
+    Last last = Last::None;
+    Clock::time_point since;
+    std::vector<double> computer;
+    std::vector<double> radar;
+};
+
 struct Bridge {
     int port = 0;
     int control = -1;
@@ -94,6 +144,7 @@ struct Bridge {
     size_t allowance = 0;
     int floodPending = 0;
     bool echoPending = false;
+    std::optional<Turns> turns;
     std::string controlLine;
     std::vector<unsigned char> toComputer;
 
@@ -112,6 +163,8 @@ struct Bridge {
                 floodPending = std::atoi(line.c_str() + 6);
             else if (line == "echo")
                 echoPending = true;
+            else if (line == "turns")
+                turns.emplace();
         });
     }
 
@@ -146,6 +199,14 @@ struct Bridge {
     /// Runs until either side closes or fails.
     void serve(int computer, int radar)
     {
+        serveUntilClosed(computer, radar);
+        if (turns)
+            turns->print();
+        turns.reset();
+    }
+
+    void serveUntilClosed(int computer, int radar)
+    {
         for (;;) {
             const bool mayPass = !toComputer.empty() && (!holding || allowance > 0);
             pollfd fds[3] = {{control, POLLIN, 0},
@@ -163,6 +224,8 @@ struct Bridge {
                 if (size <= 0)
                     return;
                 toComputer.insert(toComputer.end(), buffer, buffer + size);
+                if (turns)
+                    turns->heardFromRadar();
             }
             if ((fds[2].revents & POLLIN) && !refusing) {
                 unsigned char buffer[4096];
@@ -171,6 +234,8 @@ struct Bridge {
                     continue;
                 if (size <= 0 || !writeAll(radar, buffer, size_t(size)))
                     return;
+                if (turns)
+                    turns->sentToRadar();
             }
             if ((fds[2].revents & POLLOUT) && mayPass) {
                 const size_t length = holding ? std::min(allowance, toComputer.size()) : toComputer.size();
@@ -180,6 +245,8 @@ struct Bridge {
                 if (written <= 0)
                     return;
                 toComputer.erase(toComputer.begin(), toComputer.begin() + written);
+                if (turns)
+                    turns->sentToComputer(toComputer.empty());
                 if (holding)
                     allowance -= size_t(written);
             }
