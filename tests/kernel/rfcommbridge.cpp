@@ -96,19 +96,39 @@ struct Turns {
     using Clock = std::chrono::steady_clock;
     enum class Last { None, ToComputer, ToRadar };
 
-    void sentToComputer(bool drained) { mark(drained ? Last::ToComputer : Last::None); }
-    void sentToRadar() { settle(Last::ToComputer, computer), mark(Last::ToRadar); }
+    void sentToComputer(size_t bytes, bool drained)
+    {
+        sinceComputerSpoke += bytes;
+        mark(drained ? Last::ToComputer : Last::None);
+    }
+    void sentToRadar()
+    {
+        // After a short message the computer's turn is its answer alone; after blocks of data it is also the time that
+        // the link takes to carry those still on their way.
+        settle(Last::ToComputer, sinceComputerSpoke <= shortMessage ? computerAnswering : computerAfterData);
+        sinceComputerSpoke = 0;
+        mark(Last::ToRadar);
+    }
     void heardFromRadar() { settle(Last::ToRadar, radar), last = Last::None; }
 
     void print() const
     {
-        std::printf("turns: the computer's %zu, %.1f ms in all, median %.2f ms; the radar's %zu, %.1f ms in all, "
-                    "median %.2f ms\n",
-                    computer.size(), sum(computer), median(computer), radar.size(), sum(radar), median(radar));
+        std::printf("turns: the computer's after a short message %s, after data %s; the radar's %s\n",
+                    summary(computerAnswering).c_str(), summary(computerAfterData).c_str(), summary(radar).c_str());
         std::fflush(stdout);
     }
 
 private:
+    static constexpr size_t shortMessage = 512;
+
+    static std::string summary(const std::vector<double> &turns)
+    {
+        char text[120];
+        std::snprintf(text, sizeof text, "%zu, %.1f ms in all, median %.2f ms, longest %.1f ms", turns.size(),
+                      sum(turns), median(turns), turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end()));
+        return text;
+    }
+
     void mark(Last what) { last = what, since = Clock::now(); }
     void settle(Last expected, std::vector<double> &turns)
     {
@@ -132,7 +152,9 @@ private:
 
     Last last = Last::None;
     Clock::time_point since;
-    std::vector<double> computer;
+    size_t sinceComputerSpoke = 0;
+    std::vector<double> computerAnswering;
+    std::vector<double> computerAfterData;
     std::vector<double> radar;
 };
 
@@ -246,7 +268,7 @@ struct Bridge {
                     return;
                 toComputer.erase(toComputer.begin(), toComputer.begin() + written);
                 if (turns)
-                    turns->sentToComputer(toComputer.empty());
+                    turns->sentToComputer(size_t(written), toComputer.empty());
                 if (holding)
                     allowance -= size_t(written);
             }
