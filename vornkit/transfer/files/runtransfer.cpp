@@ -40,6 +40,10 @@ private:
 
 TransferResult runTransfer(TransferWorker &worker)
 {
+    // Started ahead of the dialog, whose making would keep the radar waiting for its answer. What the worker tells
+    // reaches the dialog no sooner than this thread's next turn of events, by which the dialog is listening.
+    TransferThread thread(worker);
+    thread.start();
     FileTransferDialog dialog;
     QObject::connect(&worker, &TransferWorker::fileTransferRequest, &dialog, &FileTransferDialog::fileTransferRequest);
     QObject::connect(&worker, &TransferWorker::fileTransferUpdate, &dialog, &FileTransferDialog::fileTransferUpdate);
@@ -52,8 +56,6 @@ TransferResult runTransfer(TransferWorker &worker)
         dialog.transferFailed();
     });
 
-    TransferThread thread(worker);
-    thread.start();
     const bool complete = dialog.exec() == QDialog::Accepted;
     // A worker that has reported its end is only tidying up, and an abort would have it cancel what is already over.
     if (complete || failed)
