@@ -28,6 +28,7 @@ public:
 
 private slots:
     void onProtocolClosed();
+    void onDeviceError(int error);
 
 private:
     struct Private;

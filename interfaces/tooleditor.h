@@ -30,6 +30,8 @@ public:
             manager->activateEditor(m_editor);
     }
 
+    bool isOpen() const { return m_object; }
+
     void close()
     {
         const QPointer<QObject> object = std::exchange(m_object, nullptr);

@@ -25,8 +25,13 @@
 #include <QDBusReply>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
 
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/rfcomm.h>
@@ -194,6 +199,31 @@ struct Turns : QObject {
     qint64 longestGapMs = 0;
 };
 
+/// Sends the message and waits for the answer's end, many times over; the times in milliseconds, least first. Empty
+/// once the socket fails.
+QList<double> roundTrips(int handle, const QByteArray &message, const QByteArray &answerEnd)
+{
+    constexpr int count = 25;
+    QList<double> times;
+    QElapsedTimer clock;
+    for (int index = 0; index < count; ++index) {
+        QByteArray answer;
+        clock.start();
+        if (::send(handle, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
+            return {};
+        char buffer[4096];
+        while (!answer.endsWith(answerEnd)) {
+            const ssize_t size = ::recv(handle, buffer, sizeof buffer, 0);
+            if (size <= 0)
+                return {};
+            answer.append(buffer, int(size));
+        }
+        times << clock.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 } // namespace
 
 class BluetoothGuestTest : public QObject
@@ -239,9 +269,12 @@ private:
     bool openConfiguration();
     QString setting(const QString &label) const;
     void type(const QString &label, const QString &text);
-    QStringList download(const QString &folder);
+    /// The texts that the user is shown; `accepted` is called once the user has chosen the logs.
+    QStringList download(const QString &folder, const std::function<void()> &accepted = {});
     void screenshot(const QString &name);
     void closeEditors();
+    /// An RFCOMM socket from the workbench's adapter to the radar's channel, -1 if none comes up.
+    int connectPlainly() const;
 
     std::unique_ptr<TestWorkbench> m_workbench;
     PairingAgent m_agent;
@@ -364,12 +397,14 @@ void BluetoothGuestTest::type(const QString &label, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-QStringList BluetoothGuestTest::download(const QString &folder)
+QStringList BluetoothGuestTest::download(const QString &folder, const std::function<void()> &accepted)
 {
     MessageBoxes boxes;
-    const DialogUser<DownloadSelectionDialog> user([folder](DownloadSelectionDialog *dialog) {
+    const DialogUser<DownloadSelectionDialog> user([folder, accepted](DownloadSelectionDialog *dialog) {
         dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
         dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
+        if (accepted)
+            accepted();
         dialog->accept();
     });
     auto *protocol = qobject_cast<DataDownload *>(radar()->protocols().rbegin()[1]->object());
@@ -388,6 +423,28 @@ void BluetoothGuestTest::closeEditors()
     for (int left = 10; left > 0 && editors->currentEditor(); --left)
         editors->closeEditor(editors->currentEditor(), false);
     flushDeletes();
+}
+
+int BluetoothGuestTest::connectPlainly() const
+{
+    sockaddr_rc local{AF_BLUETOOTH, {}, 0};
+    sockaddr_rc peer{AF_BLUETOOTH, {}, 1};
+    str2ba(qPrintable(environment("KERNEL_BT_WORKBENCH")), &local.rc_bdaddr);
+    str2ba(qPrintable(m_radar.address()), &peer.rc_bdaddr);
+    // The kernel refuses a second link to the channel until the one before has been taken down.
+    int handle = -1;
+    const auto connected = [&] {
+        if (handle >= 0)
+            ::close(handle);
+        handle = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
+        return handle >= 0 && ::bind(handle, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0
+               && ::connect(handle, reinterpret_cast<sockaddr *>(&peer), sizeof peer) == 0;
+    };
+    if (QTest::qWaitFor(connected, patience))
+        return handle;
+    if (handle >= 0)
+        ::close(handle);
+    return -1;
 }
 
 void BluetoothGuestTest::screenshot(const QString &name)
@@ -432,15 +489,37 @@ void BluetoothGuestTest::changesASettingThatTheRadarKeeps()
 void BluetoothGuestTest::downloadsLogsByteForByte()
 {
     const QTemporaryDir folder;
-    int arrivals = 0;
+    QElapsedTimer timer;
+    // When the GUI thread hears of bytes: where the link stood idle, and how long the start and the end took.
+    QList<double> arrivals;
     const QMetaObject::Connection counting =
         connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::onDataAvailable,
-                this, [&] { ++arrivals; });
-    QElapsedTimer timer;
+                this, [&] { arrivals << timer.nsecsElapsed() / 1e6; });
+    double acceptedMs = -1, linkUpMs = -1;
+    const QMetaObject::Connection opening =
+        connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::opened, this,
+                [&] { linkUpMs = timer.nsecsElapsed() / 1e6; });
+    m_radar.tellBridge("turns");
     timer.start();
-    QCOMPARE(download(folder.path()), QStringList{completeText});
+    QCOMPARE(download(folder.path(), [&] { acceptedMs = timer.nsecsElapsed() / 1e6; }), QStringList{completeText});
     const qint64 elapsed = timer.elapsed();
     QObject::disconnect(counting);
+    QObject::disconnect(opening);
+    QVERIFY(!arrivals.isEmpty());
+    std::printf("the logs were chosen after %.0f ms; the link %s\n", acceptedMs,
+                linkUpMs < 0 ? "was up already" : qPrintable(QString::asprintf("came up after %.0f ms", linkUpMs)));
+    constexpr double pauseMs = 4;
+    QList<double> pauses;
+    for (int index = 1; index < arrivals.size(); ++index) {
+        if (const double gap = arrivals[index] - arrivals[index - 1]; gap > pauseMs)
+            pauses << gap;
+    }
+    std::sort(pauses.begin(), pauses.end());
+    std::printf("the first bytes came after %.0f ms, the last %.0f ms before the end; %d pauses of more than %.0f ms "
+                "between them, %.0f ms in all, median %.1f ms, longest %.1f ms\n",
+                arrivals.first(), elapsed - arrivals.last(), int(pauses.size()), pauseMs,
+                std::accumulate(pauses.begin(), pauses.end(), 0.0), pauses.isEmpty() ? 0 : pauses[pauses.size() / 2],
+                pauses.isEmpty() ? 0 : pauses.last());
     const auto expected = filesIn(m_radar.logFolder());
     QCOMPARE(expected.size(), 28);
     QVERIFY(filesIn(folder.path()) == expected);
@@ -448,7 +527,7 @@ void BluetoothGuestTest::downloadsLogsByteForByte()
     for (const QByteArray &log : expected)
         m_downloadBytes += log.size();
     m_downloadRate = double(m_downloadBytes) / elapsed;
-    std::printf("download of %lld bytes in %lld ms, in %d arrivals\n", m_downloadBytes, elapsed, arrivals);
+    std::printf("download of %lld bytes in %lld ms, in %d arrivals\n", m_downloadBytes, elapsed, int(arrivals.size()));
 }
 
 void BluetoothGuestTest::measuresTheLinkAlone()
@@ -457,20 +536,8 @@ void BluetoothGuestTest::measuresTheLinkAlone()
     // The bridge serves one connection at a time: the workbench lets go of the radar first.
     radar()->close();
     m_radar.tellBridge("flood " + QByteArray::number(m_downloadBytes));
-    sockaddr_rc local{AF_BLUETOOTH, {}, 0};
-    sockaddr_rc peer{AF_BLUETOOTH, {}, 1};
-    str2ba(qPrintable(environment("KERNEL_BT_WORKBENCH")), &local.rc_bdaddr);
-    str2ba(qPrintable(m_radar.address()), &peer.rc_bdaddr);
-    // The kernel refuses a second link to the channel until the workbench's has been taken down.
-    int handle = -1;
-    const auto connected = [&] {
-        if (handle >= 0)
-            ::close(handle);
-        handle = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
-        return handle >= 0 && ::bind(handle, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0
-               && ::connect(handle, reinterpret_cast<sockaddr *>(&peer), sizeof peer) == 0;
-    };
-    QVERIFY2(QTest::qWaitFor(connected, patience), strerror(errno));
+    int handle = connectPlainly();
+    QVERIFY2(handle >= 0, strerror(errno));
     QElapsedTimer timer;
     qint64 received = 0;
     char buffer[4096];
@@ -486,11 +553,28 @@ void BluetoothGuestTest::measuresTheLinkAlone()
     std::printf("a plain RFCOMM socket: %lld bytes in %lld ms, %.1f kB/s; the download: %.1f kB/s\n", received, elapsed,
                 rate, m_downloadRate);
     printFigure("bluetooth_link_share", m_downloadRate / rate);
+
+    // What each exchange of the download waits for, taken apart: the kernel's link alone, with the bridge echoing
+    // what it reads; then the bridge and the bench radar answering a command on a plain socket.
+    const QByteArray command = "INFO\r\n";
+    m_radar.tellBridge("echo");
+    handle = connectPlainly();
+    QVERIFY2(handle >= 0, strerror(errno));
+    const QList<double> echoes = roundTrips(handle, command, command);
+    ::close(handle);
+    handle = connectPlainly();
+    QVERIFY2(handle >= 0, strerror(errno));
+    const QList<double> answers = roundTrips(handle, command, "\r\n.\r\n");
+    ::close(handle);
+    QVERIFY(!echoes.isEmpty() && !answers.isEmpty());
+    std::printf("round trips on a plain RFCOMM socket, median (least, most) of %d: an echo %.1f ms (%.1f, %.1f); "
+                "a command that the bench radar answers %.1f ms (%.1f, %.1f)\n",
+                echoes.size(), echoes[echoes.size() / 2], echoes.first(), echoes.last(), answers[answers.size() / 2],
+                answers.first(), answers.last());
 }
 
 void BluetoothGuestTest::switchingOffInMidReplyLeavesNoClaim()
 {
-    MessageBoxes boxes;
     m_radar.tellBridge("hold");
     doubleClickItem(toolItem("Configuration"));
     ICommsChannel *channel = radar()->commsChannel();
@@ -499,11 +583,20 @@ void BluetoothGuestTest::switchingOffInMidReplyLeavesNoClaim()
     QCOMPARE(m_radar.powerOff(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), patience);
     QTRY_VERIFY_WITH_TIMEOUT(channel->isClaimedBy(nullptr), patience);
-    // The radar stays listed, since the workbench's adapter is still on; its tool closes.
+    // The radar stays listed, since the workbench's adapter is still on; its tool closes, and says why.
     QTRY_VERIFY_WITH_TIMEOUT(m_workbench->tabTitles().isEmpty(), patience);
-    std::printf("switched off in mid-reply, the user is told: %s; tabs left: %s\n", qPrintable(boxes.texts.join(" | ")),
-                qPrintable(m_workbench->tabTitles().join(", ")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), patience);
+    auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    const QString told = notice->text();
     screenshot("switched-off");
+    if (!notice->grab().save(environment("KERNEL_RESULTS") + "/bluetooth-switched-off-notice.png"))
+        qWarning("Cannot save the notice's picture");
+    notice->accept();
+    std::printf("switched off in mid-reply, the user is told: %s; tabs left: %s\n", qPrintable(told),
+                qPrintable(m_workbench->tabTitles().join(", ")));
+    QVERIFY2(told.startsWith("The connection to " + radar()->name() + " was lost"), qPrintable(told));
+    QVERIFY(toolItem("Configuration"));
+    MessageBoxes later;
     closeEditors();
     m_radar.tellBridge("release");
 
@@ -511,6 +604,7 @@ void BluetoothGuestTest::switchingOffInMidReplyLeavesNoClaim()
     QVERIFY(openConfiguration());
     QCOMPARE(setting("Speed limit"), "80");
     closeEditors();
+    QCOMPARE(later.texts, QStringList());
 }
 
 void BluetoothGuestTest::switchingOffInMidDownloadIsTold()
@@ -571,24 +665,42 @@ void BluetoothGuestTest::lateConnectOfAnAbandonedAttemptIsIgnored()
     QSignalSpy openings(&channel, &VornCommsChannel::opened);
     QSignalSpy errors(&channel, &VornCommsChannel::error);
     QByteArray answer;
-    qint64 roundTripMs = -1;
+    QList<double> roundTrips;
     QElapsedTimer roundTrip;
+    const QByteArray command = "INFO\r\n";
     connect(&channel, &VornCommsChannel::onDataAvailable, this, [&] {
         answer += channel.readAll();
-        if (roundTripMs < 0 && answer.contains("200 INFO OK"))
-            roundTripMs = roundTrip.elapsed();
+        if (!answer.contains("200 INFO OK") || !answer.endsWith("\r\n.\r\n"))
+            return;
+        roundTrips << roundTrip.nsecsElapsed() / 1e6;
+        answer.clear();
+        if (roundTrips.size() < 25) {
+            roundTrip.start();
+            channel.write(command);
+        }
     });
     connect(&channel, &VornCommsChannel::opened, [&] {
         roundTrip.start();
-        channel.write("INFO\r\n");
+        channel.write(command);
     });
     // The first attempt is under way in the kernel when it is given up: the socket's thread takes the three in turn.
     channel.open();
     channel.close();
     channel.open();
-    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("200 INFO OK"), patience);
+    // A loop of its own: QTRY_VERIFY sleeps for 10 ms between its looks at the events, longer than a round trip takes.
+    QEventLoop loop;
+    QTimer::singleShot(patience, &loop, &QEventLoop::quit);
+    connect(&channel, &VornCommsChannel::onDataAvailable, &loop, [&] {
+        if (roundTrips.size() == 25)
+            loop.quit();
+    });
+    loop.exec();
+    QCOMPARE(roundTrips.size(), 25);
     // What bounds a transfer of many small requests, each waiting for its answer.
-    std::printf("one command's round trip over the link: %lld ms\n", roundTripMs);
+    std::sort(roundTrips.begin(), roundTrips.end());
+    std::printf("a command's round trip over the workbench's channel, median (least, most) of %d: %.1f ms (%.1f, "
+                "%.1f)\n",
+                roundTrips.size(), roundTrips[roundTrips.size() / 2], roundTrips.first(), roundTrips.last());
     QCOMPARE(openings.size(), 1);
     QCOMPARE(errors.size(), 0);
     channel.close();

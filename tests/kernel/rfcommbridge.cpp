@@ -13,6 +13,10 @@
 //   release   pass everything again
 //   flood N   answer the next connection with N bytes of filler, as fast as the computer takes them, then close it
 //             and print "flood-done N" on stdout
+//   echo      answer the next connection by sending back what it reads, until the computer closes it
+//   turns     from now until the connection ends, time whose turn it was whenever nothing was on its way: the
+//             computer's, from the bridge's last bytes to it until its next ones, and the radar's, the other way
+//             round; printed as "turns: ..." when the connection ends
 
 #include "bridgelink.h"
 
@@ -30,9 +34,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +91,73 @@ sdp_session_t *publishDeviceId(const bdaddr_t &adapter)
     return session;
 }
 
+/// Whose turn it was while the bridge had nothing on its way in either direction.
+struct Turns {
+    using Clock = std::chrono::steady_clock;
+    enum class Last { None, ToComputer, ToRadar };
+
+    void sentToComputer(size_t bytes, bool drained)
+    {
+        sinceComputerSpoke += bytes;
+        mark(drained ? Last::ToComputer : Last::None);
+    }
+    void sentToRadar()
+    {
+        // After a short message the computer's turn is its answer alone; after blocks of data it is also the time that
+        // the link takes to carry those still on their way.
+        settle(Last::ToComputer, sinceComputerSpoke <= shortMessage ? computerAnswering : computerAfterData);
+        sinceComputerSpoke = 0;
+        mark(Last::ToRadar);
+    }
+    void heardFromRadar() { settle(Last::ToRadar, radar), last = Last::None; }
+
+    void print() const
+    {
+        std::printf("turns: the computer's after a short message %s, after data %s; the radar's %s\n",
+                    summary(computerAnswering).c_str(), summary(computerAfterData).c_str(), summary(radar).c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    static constexpr size_t shortMessage = 512;
+
+    static std::string summary(const std::vector<double> &turns)
+    {
+        char text[120];
+        std::snprintf(text, sizeof text, "%zu, %.1f ms in all, median %.2f ms, longest %.1f ms", turns.size(),
+                      sum(turns), median(turns), turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end()));
+        return text;
+    }
+
+    void mark(Last what) { last = what, since = Clock::now(); }
+    void settle(Last expected, std::vector<double> &turns)
+    {
+        if (last == expected)
+            turns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - since).count());
+    }
+    static double sum(const std::vector<double> &turns)
+    {
+        double total = 0;
+        for (const double turn : turns)
+            total += turn;
+        return total;
+    }
+    static double median(std::vector<double> turns)
+    {
+        if (turns.empty())
+            return 0;
+        std::nth_element(turns.begin(), turns.begin() + turns.size() / 2, turns.end());
+        return turns[turns.size() / 2];
+    }
+
+    Last last = Last::None;
+    Clock::time_point since;
+    size_t sinceComputerSpoke = 0;
+    std::vector<double> computerAnswering;
+    std::vector<double> computerAfterData;
+    std::vector<double> radar;
+};
+
 struct Bridge {
     int port = 0;
     int control = -1;
@@ -92,6 +165,8 @@ struct Bridge {
     bool holding = false;
     size_t allowance = 0;
     int floodPending = 0;
+    bool echoPending = false;
+    std::optional<Turns> turns;
     std::string controlLine;
     std::vector<unsigned char> toComputer;
 
@@ -108,6 +183,10 @@ struct Bridge {
                 holding = false;
             else if (line.rfind("flood ", 0) == 0)
                 floodPending = std::atoi(line.c_str() + 6);
+            else if (line == "echo")
+                echoPending = true;
+            else if (line == "turns")
+                turns.emplace();
         });
     }
 
@@ -129,8 +208,26 @@ struct Bridge {
         floodPending = 0;
     }
 
+    void echo(int computer)
+    {
+        unsigned char buffer[4096];
+        for (ssize_t size; (size = recv(computer, buffer, sizeof buffer, 0)) > 0;) {
+            if (!writeAll(computer, buffer, size_t(size)))
+                break;
+        }
+        echoPending = false;
+    }
+
     /// Runs until either side closes or fails.
     void serve(int computer, int radar)
+    {
+        serveUntilClosed(computer, radar);
+        if (turns)
+            turns->print();
+        turns.reset();
+    }
+
+    void serveUntilClosed(int computer, int radar)
     {
         for (;;) {
             const bool mayPass = !toComputer.empty() && (!holding || allowance > 0);
@@ -149,6 +246,8 @@ struct Bridge {
                 if (size <= 0)
                     return;
                 toComputer.insert(toComputer.end(), buffer, buffer + size);
+                if (turns)
+                    turns->heardFromRadar();
             }
             if ((fds[2].revents & POLLIN) && !refusing) {
                 unsigned char buffer[4096];
@@ -157,6 +256,8 @@ struct Bridge {
                     continue;
                 if (size <= 0 || !writeAll(radar, buffer, size_t(size)))
                     return;
+                if (turns)
+                    turns->sentToRadar();
             }
             if ((fds[2].revents & POLLOUT) && mayPass) {
                 const size_t length = holding ? std::min(allowance, toComputer.size()) : toComputer.size();
@@ -166,6 +267,8 @@ struct Bridge {
                 if (written <= 0)
                     return;
                 toComputer.erase(toComputer.begin(), toComputer.begin() + written);
+                if (turns)
+                    turns->sentToComputer(size_t(written), toComputer.empty());
                 if (holding)
                     allowance -= size_t(written);
             }
@@ -221,6 +324,8 @@ int main(int argc, char **argv)
             continue;
         if (bridge.floodPending > 0) {
             bridge.flood(computer);
+        } else if (bridge.echoPending) {
+            bridge.echo(computer);
         } else if (const int radar = connectToRadar(bridge.port); radar >= 0) {
             std::printf("bridged\n");
             std::fflush(stdout);

@@ -1,4 +1,5 @@
 #include "fleetdesk/fleetdesk.h"
+#include "interfaces/host/ieditormanager.h"
 #include "tests/radar/benchsettings.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/dialogs.h"
@@ -271,6 +272,33 @@ private slots:
         QVERIFY(rows().contains("Speed limit=80"));
         type("Speed limit", "90");
         QTRY_COMPARE(settings().value("speedLimit"), 90);
+    }
+
+    void aLinkLostUnderTheEditorIsTold()
+    {
+        m_rig.reset();
+        m_rig = std::make_unique<RadarRig>(RadarRig::Bluetooth);
+        QVERIFY(openConfiguration());
+        MessageBoxes boxes;
+        ICommsChannel *channel = m_rig->device()->commsChannel();
+        m_rig->radar.faults.silentAfter = "SET";
+        type("Speed limit", "80");
+        QTRY_VERIFY(!channel->isClaimedBy(nullptr));
+        m_rig->hangUp();
+        QTRY_VERIFY(m_workbench->tabTitles().isEmpty());
+        QTRY_VERIFY(!boxes.texts.isEmpty() && !QApplication::activeModalWidget());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].startsWith("The connection to Vorn Tiro Bench was lost"), qPrintable(boxes.texts[0]));
+        QVERIFY(channel->isClaimedBy(nullptr));
+
+        // Still listed, the radar is reached again; the closing of a page by the user is not a loss.
+        m_rig->radar.faults.silentAfter.clear();
+        QVERIFY(openConfiguration());
+        QVERIFY(rows().contains("Speed limit=50"));
+        auto *editors = PX::getObject<IEditorManager>();
+        editors->closeEditor(editors->currentEditor(), false);
+        QTRY_VERIFY(m_workbench->tabTitles().isEmpty());
+        QCOMPARE(boxes.texts.size(), 1);
     }
 
     void anUnreachableRadarIsToldOnce_data() { unpluggingInMidReplyClosesTheEditor_data(); }

@@ -107,6 +107,12 @@ void RadarRig::unplug()
         emit d->factory->findChild<Airhaven *>()->deviceOutOfRange(d->deviceId);
 }
 
+void RadarRig::hangUp()
+{
+    if (auto *port = qobject_cast<FakeRfcommPort *>(d->port.get()))
+        port->hangUp();
+}
+
 void RadarRig::makeUnreachable()
 {
     radar.backlog = [] { return qint64(0); };

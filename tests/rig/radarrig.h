@@ -29,6 +29,9 @@ public:
     void plugIn();
     /// Also happens when the radar's faults lose the link.
     void unplug();
+    /// On Bluetooth, the radar ends the link and stays in range, as one that is switched off while the computer's
+    /// adapter stays on. The next connection reaches it again.
+    void hangUp();
     /// The radar stays listed, but its channel cannot be opened, as without the right to do so or out of reach.
     void makeUnreachable();
     bool isPluggedIn() const;
