@@ -40,10 +40,6 @@ private:
 
 TransferResult runTransfer(TransferWorker &worker)
 {
-    // The radar waits for the transfer's first answer, which need not wait for the dialog to be built: the worker's
-    // reports reach the dialog through this thread's event loop, which runs only once the dialog is connected.
-    TransferThread thread(worker);
-    thread.start();
     FileTransferDialog dialog;
     QObject::connect(&worker, &TransferWorker::fileTransferRequest, &dialog, &FileTransferDialog::fileTransferRequest);
     QObject::connect(&worker, &TransferWorker::fileTransferUpdate, &dialog, &FileTransferDialog::fileTransferUpdate);
@@ -56,6 +52,9 @@ TransferResult runTransfer(TransferWorker &worker)
         dialog.transferFailed();
     });
 
+    // Only now: a report that the worker made before the dialog listened would be lost, and an end never heard.
+    TransferThread thread(worker);
+    thread.start();
     const bool complete = dialog.exec() == QDialog::Accepted;
     // A worker that has reported its end is only tidying up, and an abort would have it cancel what is already over.
     if (complete || failed)
