@@ -73,6 +73,11 @@ def main():
                            QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=home + "/config")
         process = subprocess.Popen([program, "--data", home + "/data"], env=environment)
         try:
+            # In this private session, a question to the registry launches the accessibility bus. A workbench that
+            # starts after that launch is never connected to the bus (its bridge logs "Not connected to D-Bus
+            # server") and never appears, so the first question waits until the workbench is on the screen.
+            subprocess.run(["xdotool", "search", "--sync", "--pid", str(process.pid), "--name", "^Atelion$"],
+                           check=True, env=environment, stdout=subprocess.DEVNULL, timeout=PATIENCE)
             app = wait_for(lambda: application(process))
             if not app:
                 print("The workbench never appeared on the accessibility bus")
