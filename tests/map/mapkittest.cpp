@@ -1,5 +1,6 @@
 #include "mapfiles.h"
 #include "platform/mapkit/framework.h"
+#include "platform/mapkit/mapformat.h"
 #include "platform/mapkit/mercator.h"
 #include "platform/mapkit/sqlite.h"
 
@@ -9,6 +10,7 @@ using namespace mapkit;
 using Motion = Framework::Motion;
 
 Q_DECLARE_METATYPE(Layer)
+Q_DECLARE_METATYPE(Lettering)
 
 /// The map kit and makemap, without the plug-in.
 class MapkitTest : public QObject
@@ -33,6 +35,8 @@ private slots:
     void refusesWhatIsNoMap_data();
     void refusesWhatIsNoMap();
     void survivesDamageWithinAMap();
+    void readsAheadWhatAQueryWouldRead_data();
+    void readsAheadWhatAQueryWouldRead();
     void refusesABrokenStyleSheet_data();
     void refusesABrokenStyleSheet();
     void panningDrawsWhatARestingViewDoesButForLettering();
@@ -370,6 +374,47 @@ void MapkitTest::refusesWhatIsNoMap()
     QVERIFY(!MapData::open(folder.filePath("missing.ctm1")));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"map.ctm1"});
     QCOMPARE(readFile(folder.filePath("map.ctm1")), bytes);
+}
+
+void MapkitTest::readsAheadWhatAQueryWouldRead_data()
+{
+    // Shares of the town's extent; what is read ahead is the middle half of it, drawn at the scale of a street.
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<Lettering>("lettering");
+    QTest::newRow("within, from memory") << QRectF(0.4, 0.3, 0.1, 0.2) << 1.2 << Lettering::Without;
+    QTest::newRow("all of it") << QRectF(0.25, 0.25, 0.5, 0.5) << 1.2 << Lettering::Without;
+    QTest::newRow("reaching out of it") << QRectF(0.6, 0.6, 0.3, 0.3) << 1.2 << Lettering::Without;
+    QTest::newRow("with lettering") << QRectF(0.4, 0.3, 0.1, 0.2) << 1.2 << Lettering::With;
+    QTest::newRow("from farther") << QRectF(0.4, 0.3, 0.1, 0.2) << 30.0 << Lettering::Without;
+}
+
+void MapkitTest::readsAheadWhatAQueryWouldRead()
+{
+    QFETCH(QRectF, box);
+    QFETCH(double, scale);
+    QFETCH(Lettering, lettering);
+    const auto map = MapData::open(sampleTown());
+    const QRectF extent = map->extent();
+    const auto part = [&extent](const QRectF &share) {
+        return QRectF(extent.topLeft() + QPointF(share.x() * extent.width(), share.y() * extent.height()),
+                      QSizeF(share.width() * extent.width(), share.height() * extent.height()));
+    };
+    const auto names = [](const std::optional<std::vector<Feature>> &features) {
+        QStringList names;
+        for (const Feature &feature : features.value())
+            names.append(QString("%1 %2 %3 %4 %5 %6")
+                             .arg(int(feature.layer))
+                             .arg(int(feature.shape))
+                             .arg(feature.rank)
+                             .arg(feature.kind, feature.name)
+                             .arg(qHash(format::encodePaths(feature.paths))));
+        return names;
+    };
+    const QStringList fresh = names(map->features(part(box), scale, lettering));
+    QVERIFY(!fresh.isEmpty());
+    map->readAhead(part({0.25, 0.25, 0.5, 0.5}), 1.2, Lettering::Without);
+    QCOMPARE(names(map->features(part(box), scale, lettering)), fresh);
 }
 
 void MapkitTest::survivesDamageWithinAMap()
