@@ -40,6 +40,8 @@ private slots:
     void refusesABrokenStyleSheet_data();
     void refusesABrokenStyleSheet();
     void panningDrawsWhatARestingViewDoesButForLettering();
+    void leavesOutOnlyWhatCannotReachIntoAPicture_data();
+    void leavesOutOnlyWhatCannotReachIntoAPicture();
     void labelsThatWouldOverlapMoveOrAreLeftOut();
     void manyPinsDrawAsAFreshViewDoesAfterAPanOrAChange();
 
@@ -484,6 +486,51 @@ void MapkitTest::panningDrawsWhatARestingViewDoesButForLettering()
         QVERIFY(difference(start, expected) > 0.2);
         QCOMPARE(difference(inMotion, expected) < 0.001, sheet == bare);
         QCOMPARE(picture(*panned, Motion::AtRest), expected);
+    }
+}
+
+void MapkitTest::leavesOutOnlyWhatCannotReachIntoAPicture_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("outlines");
+    QTest::newRow("a street") << 0.3 << QString();
+    QTest::newRow("a quarter") << 1.2 << QString();
+    QTest::newRow("a town") << 4.0 << QString();
+    // Of houses, reaching far out of them.
+    QTest::newRow("mitred corners") << 1.2 << R"(stroke-width="9" stroke-miterlimit="8")";
+}
+
+void MapkitTest::leavesOutOnlyWhatCannotReachIntoAPicture()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, outlines);
+    QString text = readFile(mapResource("style/osm-style.mod2.xml"));
+    const QString outline = R"(<LineSymbolizer stroke="#c5b8ab" stroke-width="0.7"/>)";
+    QVERIFY(text.contains(outline));
+    if (!outlines.isEmpty())
+        text.replace(outline, QString(R"(<LineSymbolizer stroke="#c5b8ab" %1/>)").arg(outlines));
+    const QString sheet = m_folder.filePath("plain.xml");
+    QVERIFY(writeFile(sheet, text.toUtf8()));
+    // A setting that changes nothing that is drawn, but keeps the kit from telling how far the lines reach, so that it
+    // draws all that it reads.
+    const QString unclear = m_folder.filePath("unclear.xml");
+    QVERIFY(writeFile(unclear, text.replace("<LineSymbolizer ", "<LineSymbolizer smooth=\"0\" ")
+                                   .replace("<PolygonSymbolizer ", "<PolygonSymbolizer smooth=\"0\" ")
+                                   .toUtf8()));
+    const auto culled = townView(sheet);
+    const auto whole = townView(unclear);
+    culled->view().setScale(scale);
+    whole->view().setScale(scale);
+    // At rest, then strips on every side.
+    const QPoint steps[] = {{0, 0},   {16, 0},  {16, 0},  {16, 0},  {16, 0},   {0, 16},   {0, 16},
+                            {0, 16},  {0, 16},  {-16, 0}, {-16, 0}, {-16, 0},  {-16, 0},  {0, -16},
+                            {0, -16}, {0, -16}, {0, -16}, {40, 40}, {-40, 40}, {-40, -40}};
+    for (const QPoint step : steps) {
+        culled->view().pan(step);
+        whole->view().pan(step);
+        const Motion motion = step.isNull() ? Motion::AtRest : Motion::Panning;
+        QVERIFY2(picture(*culled, motion) == picture(*whole, motion),
+                 qPrintable(QString("after %1, %2").arg(step.x()).arg(step.y())));
     }
 }
 
