@@ -19,6 +19,9 @@ constexpr int keptMargin = 64;
 constexpr int drawnAhead = 32;
 /// How many steps of a drag a strip drawn ahead covers, at most.
 constexpr double stepsPerStrip = 2.5;
+/// The same for a strip whose features were not read ahead, as at the start of a drag or where it turns: enough that
+/// the next step draws nothing, and reads ahead for the one after it.
+constexpr double stepsPerUnreadStrip = 2;
 constexpr char creditLayer[] = "credit";
 
 namespace {
@@ -65,6 +68,26 @@ std::optional<QPoint> cornerIn(const Viewport &picture, const Viewport &view)
         || (corner - corner.toPoint()).manhattanLength() > roundingError)
         return {};
     return corner.toPoint();
+}
+
+/// What is drawn where the rectangle does not cover the other, in few rectangles.
+QRegion missingFrom(const QRect &kept, const QRect &wanted)
+{
+    return QRegion(kept.isEmpty() ? wanted : kept | wanted) - kept;
+}
+
+/// The view with what is drawn ahead of the drag too, so that the next steps find their map drawn.
+QRect aheadOf(const QRect &shown, const QPoint &motion)
+{
+    return shown.adjusted(motion.x() < 0 ? -drawnAhead : 0, motion.y() < 0 ? -drawnAhead : 0,
+                          motion.x() > 0 ? drawnAhead : 0, motion.y() > 0 ? drawnAhead : 0);
+}
+
+/// What reaches into the view's picture.
+QRectF featureBox(const Viewport &view)
+{
+    const double margin = strokeReach * view.scale();
+    return view.box().adjusted(-margin, -margin, margin, margin);
 }
 
 } // namespace
@@ -120,17 +143,29 @@ bool Canvas::updateMap(const Viewport &view, bool mayShift)
     m_corner = *corner;
     if (!m_map.rect().contains(QRect(m_corner, view.size())))
         moveMap(view);
-    // Ahead of the drag too, so that the next steps find their map drawn.
     const QRect shown(m_corner, view.size());
-    const QRect ahead = shown.adjusted(motion.x() < 0 ? -drawnAhead : 0, motion.y() < 0 ? -drawnAhead : 0,
-                                       motion.x() > 0 ? drawnAhead : 0, motion.y() > 0 ? drawnAhead : 0);
-    QRect wanted = ahead;
+    if (m_drawn.contains(shown)) {
+        // A step that draws nothing moves the kept picture if the next step would have to, so that none does both,
+        // and reads the features of what the next step draws.
+        if (!m_map.rect().contains(aheadOf(shown, motion).translated(motion)))
+            moveMap(view);
+        readAhead(QRect(m_corner + motion, view.size()), motion);
+        return true;
+    }
+    const QRect wanted = wantedFor(shown, motion, stepsPerStrip);
+    return drawMissing(m_aheadBox.contains(featureBox(m_mapView.part(stripsFor(wanted))))
+                           ? wanted
+                           : wantedFor(shown, motion, stepsPerUnreadStrip));
+}
+
+QRect Canvas::wantedFor(const QRect &shown, const QPoint &motion, double steps) const
+{
+    QRect wanted = aheadOf(shown, motion);
     if (!m_drawn.isEmpty()) {
         // Strips no wider than a few steps: with one on two steps of five, most steps draw nothing, and the others
         // not much more than they must. The view was within what is drawn before this step, so such a strip still
         // reaches past it.
-        const QPoint stripWidth(std::ceil(stepsPerStrip * std::abs(motion.x())),
-                                std::ceil(stepsPerStrip * std::abs(motion.y())));
+        const QPoint stripWidth(std::ceil(steps * std::abs(motion.x())), std::ceil(steps * std::abs(motion.y())));
         if (motion.x() > 0)
             wanted.setRight(std::min(wanted.right(), m_drawn.right() + stripWidth.x()));
         if (motion.x() < 0)
@@ -140,18 +175,33 @@ bool Canvas::updateMap(const Viewport &view, bool mayShift)
         if (motion.y() < 0)
             wanted.setTop(std::max(wanted.top(), m_drawn.top() - stripWidth.y()));
     }
-    if (m_drawn.contains(shown)) {
-        // A step that draws nothing moves the kept picture if the next step would have to, so that none does both.
-        if (!m_map.rect().contains(ahead.translated(motion)))
-            moveMap(view);
-        return true;
-    }
-    return drawMissing(wanted & m_map.rect());
+    return wanted & m_map.rect();
+}
+
+QRect Canvas::stripsFor(const QRect &wanted) const
+{
+    QRect strips;
+    for (const QRect &strip : missingFrom(keptFor(wanted), wanted))
+        strips |= strip;
+    return strips;
+}
+
+void Canvas::readAhead(const QRect &nextShown, const QPoint &motion)
+{
+    if (m_drawn.contains(nextShown))
+        return;
+    const QRect strips = stripsFor(wantedFor(nextShown, motion, stepsPerStrip));
+    if (strips.isEmpty())
+        return;
+    // A pixel more, which the rounding of map units to pixels cannot take away.
+    m_aheadBox = featureBox(m_mapView.part(strips.adjusted(-1, -1, 1, 1)));
+    m_mapData.readAhead(m_aheadBox, m_mapView.scale(), Lettering::Without, shownLayers(m_mapView.scale()));
 }
 
 bool Canvas::drawAtRest(const Viewport &view)
 {
     m_hasBareStrips = false;
+    m_aheadBox = {};
     m_corner = QPoint(keptMargin, keptMargin);
     m_mapView = view.part(QRect(-m_corner, view.size() + 2 * QSize(keptMargin, keptMargin)));
     const QImage picture = drawMap(view, Lettering::With);
@@ -177,13 +227,10 @@ void Canvas::moveMap(const Viewport &view)
     m_corner = centred;
 }
 
-bool Canvas::drawMissing(const QRect &wanted)
+QRect Canvas::keptFor(const QRect &wanted) const
 {
     // What is drawn stays one rectangle. Of the earlier one, the part that leaves the least to draw is kept: all of
     // it, or only its columns or rows that the wanted one spans.
-    const auto missing = [&wanted](const QRect &kept) {
-        return QRegion(kept.isEmpty() ? wanted : kept | wanted) - kept;
-    };
     const auto area = [](const QRegion &region) {
         int pixels = 0;
         for (const QRect &rect : region)
@@ -194,11 +241,17 @@ bool Canvas::drawMissing(const QRect &wanted)
     const QRect rows(QPoint(m_drawn.left(), wanted.top()), QPoint(m_drawn.right(), wanted.bottom()));
     QRect kept = m_drawn;
     for (const QRect &part : {m_drawn & columns, m_drawn & rows}) {
-        if (area(missing(part)) < area(missing(kept)))
+        if (area(missingFrom(part, wanted)) < area(missingFrom(kept, wanted)))
             kept = part;
     }
+    return kept;
+}
+
+bool Canvas::drawMissing(const QRect &wanted)
+{
+    const QRect kept = keptFor(wanted);
     m_drawn = kept;
-    for (const QRect &strip : missing(kept)) {
+    for (const QRect &strip : missingFrom(kept, wanted)) {
         const QImage picture = drawMap(m_mapView.part(strip), Lettering::Without);
         if (picture.isNull()) {
             m_map = {};
@@ -222,13 +275,15 @@ void Canvas::drawObjects(const QRect &part, bool atRest)
         m_overlay.draw(painter, m_mapView, part);
 }
 
+std::function<bool(Layer)> Canvas::shownLayers(double scale) const
+{
+    // A band holds houses from a farther scale than the sheet draws them, and reading them is slow.
+    return [this, scale](Layer layer) { return m_renderer->showsLayerAt(layer, scale); };
+}
+
 QImage Canvas::drawMap(const Viewport &view, Lettering lettering)
 {
-    const double margin = strokeReach * view.scale();
-    // A band holds houses from a farther scale than the sheet draws them, and reading them is slow.
-    const auto shown = [&](Layer layer) { return m_renderer->showsLayerAt(layer, view.scale()); };
-    const auto features =
-        m_mapData.features(view.box().adjusted(-margin, -margin, margin, margin), view.scale(), lettering, shown);
+    const auto features = m_mapData.features(featureBox(view), view.scale(), lettering, shownLayers(view.scale()));
     return features ? m_renderer->drawMap(*features, view) : QImage();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/mapkit/viewport.h"
 
 #include <deque>
+#include <functional>
 
 class QPainter;
 
@@ -38,7 +39,16 @@ private:
     bool updateMap(const Viewport &view, bool mayShift);
     bool drawAtRest(const Viewport &view);
     void moveMap(const Viewport &view);
+    /// Of what `m_map` has, what a step that moved the view to `shown` draws.
+    QRect wantedFor(const QRect &shown, const QPoint &motion, double steps) const;
+    /// Of what is drawn, what stays when the wanted part is drawn.
+    QRect keptFor(const QRect &wanted) const;
+    /// Around all that drawing the wanted part draws.
+    QRect stripsFor(const QRect &wanted) const;
     bool drawMissing(const QRect &wanted);
+    /// If the step to `nextShown` would draw, reads the features that it would draw.
+    void readAhead(const QRect &nextShown, const QPoint &motion);
+    std::function<bool(Layer)> shownLayers(double scale) const;
     /// A view at rest draws them from the overlay's layer, which a drag leaves alone.
     void drawObjects(const QRect &part, bool atRest);
     QImage drawMap(const Viewport &view, Lettering lettering);
@@ -56,6 +66,8 @@ private:
     /// Where the view's top left corner lies in `m_map`.
     QPoint m_corner;
     bool m_hasBareStrips = false;
+    /// In map units: what the map data has read ahead for the next strips.
+    QRectF m_aheadBox;
     QImage m_credit;
     QImage m_composed;
 };

@@ -43,16 +43,39 @@ QRectF readExtent(sqlite::Database &database)
     return {QPointF(query.real(0), query.real(1)), QPointF(query.real(2), query.real(3))};
 }
 
+/// A bit for each layer wanted; a layer that this kit does not know finds no bit.
+qint64 layerBits(Lettering lettering, const std::function<bool(Layer)> &wanted)
+{
+    qint64 layers = 0;
+    for (int layer = 0; layer < int(layerNames.size()); ++layer) {
+        if ((lettering == Lettering::With || !isLettering(Layer(layer))) && (!wanted || wanted(Layer(layer))))
+            layers |= qint64(1) << layer;
+    }
+    return layers;
+}
+
 } // namespace
 
 struct MapData::Private {
+    /// What one query found, with the box of each feature in the index, in the order of drawing.
+    struct Found {
+        QRectF box;
+        int band = 0;
+        qint64 layers = 0;
+        std::vector<Feature> features;
+        /// West, east, south and north, as the index holds them.
+        std::vector<std::array<double, 4>> bounds;
+        /// False where the file turned out to be damaged.
+        bool whole = false;
+    };
+
     explicit Private(const QString &fileName)
         : database(openMap(fileName))
         , extent(readExtent(database))
         , addresses(database)
     {
         const QString sql = R"(
-            SELECT layer, shape, rank, kind, name, paths FROM %1 JOIN features USING (id)
+            SELECT layer, shape, rank, kind, name, paths, west, east, south, north FROM %1 JOIN features USING (id)
             WHERE east >= ? AND west <= ? AND north >= ? AND south <= ? AND (? >> layer) & 1 ORDER BY rank, id)";
         for (int band = 0; band < format::bandCount; ++band)
             bandQueries.emplace_back(database, sql.arg(format::bandTable(band)));
@@ -71,6 +94,27 @@ struct MapData::Private {
         }
     }
 
+    /// Where the file is damaged, what could be read before the damage.
+    Found read(const QRectF &box, int band, qint64 layers)
+    {
+        Found found{box, band, layers, {}, {}};
+        sqlite::Statement &query = bandQueries[band];
+        found.whole =
+            attempt([&] {
+                query.bind({box.left(), box.right(), box.top(), box.bottom(), layers});
+                while (query.next()) {
+                    QVector<QPolygonF> paths = format::decodePaths(query.blob(5));
+                    if (paths.isEmpty())
+                        continue;
+                    found.features.push_back({Layer(query.integer(0)), Shape(query.integer(1)), int(query.integer(2)),
+                                              query.text(3), query.text(4), std::move(paths)});
+                    found.bounds.push_back({query.real(6), query.real(7), query.real(8), query.real(9)});
+                }
+                return true;
+            }).has_value();
+        return found;
+    }
+
     void damaged()
     {
         if (const auto handler = std::exchange(onDamage, nullptr))
@@ -82,6 +126,7 @@ struct MapData::Private {
     QRectF extent;
     AddressIndex addresses;
     std::vector<sqlite::Statement> bandQueries;
+    std::optional<Found> ahead;
     bool isDamaged = false;
     std::function<void()> onDamage;
 };
@@ -120,25 +165,28 @@ QRectF MapData::extent() const
 std::optional<std::vector<Feature>> MapData::features(const QRectF &box, double scale, Lettering lettering,
                                                       const std::function<bool(Layer)> &wanted)
 {
-    // A bit for each layer wanted; a layer that this kit does not know finds no bit.
-    qint64 layers = 0;
-    for (int layer = 0; layer < int(layerNames.size()); ++layer) {
-        if ((lettering == Lettering::With || !isLettering(Layer(layer))) && (!wanted || wanted(Layer(layer))))
-            layers |= qint64(1) << layer;
-    }
-    sqlite::Statement &query = d->bandQueries[format::bandAt(scale)];
+    const int band = format::bandAt(scale);
+    const qint64 layers = layerBits(lettering, wanted);
+    const std::optional<Private::Found> &ahead = d->ahead;
+    if (!ahead || ahead->band != band || ahead->layers != layers || !ahead->box.contains(box))
+        return std::move(d->read(box, band, layers).features);
+
+    // The same test as the query's, on the same numbers, so the same features in the same order.
     std::vector<Feature> features;
-    d->attempt([&] {
-        query.bind({box.left(), box.right(), box.top(), box.bottom(), layers});
-        while (query.next()) {
-            QVector<QPolygonF> paths = format::decodePaths(query.blob(5));
-            if (!paths.isEmpty())
-                features.push_back({Layer(query.integer(0)), Shape(query.integer(1)), int(query.integer(2)),
-                                    query.text(3), query.text(4), std::move(paths)});
-        }
-        return true;
-    });
+    for (std::size_t index = 0; index < ahead->features.size(); ++index) {
+        const auto [west, east, south, north] = ahead->bounds[index];
+        if (east >= box.left() && west <= box.right() && north >= box.top() && south <= box.bottom())
+            features.push_back(ahead->features[index]);
+    }
     return features;
+}
+
+void MapData::readAhead(const QRectF &box, double scale, Lettering lettering, const std::function<bool(Layer)> &wanted)
+{
+    d->ahead.reset();
+    // A damaged file is read anew each time.
+    if (Private::Found found = d->read(box, format::bandAt(scale), layerBits(lettering, wanted)); found.whole)
+        d->ahead = std::move(found);
 }
 
 std::optional<QPolygonF> MapData::findAddress(const Address &address, int maxResults)

@@ -28,6 +28,9 @@ public:
     /// Only the layers that `wanted` names are read, when it is given.
     std::optional<std::vector<Feature>> features(const QRectF &box, double scale, Lettering lettering,
                                                  const std::function<bool(Layer)> &wanted = {});
+    /// Reads now what features() is soon to be asked for within the box, so that it answers from memory then. Only
+    /// the last box read ahead is kept.
+    void readAhead(const QRectF &box, double scale, Lettering lettering, const std::function<bool(Layer)> &wanted = {});
     /// The best match comes first.
     std::optional<QPolygonF> findAddress(const Address &address, int maxResults);
     std::optional<QString> addressAt(const QPointF &point);

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <numbers>
+#include <set>
+
 #include <mapnik/agg_renderer.hpp>
 #include <mapnik/feature_type_style.hpp>
 #include <mapnik/font_engine_freetype.hpp>
@@ -14,6 +17,8 @@
 #include <mapnik/load_map.hpp>
 #include <mapnik/map.hpp>
 #include <mapnik/memory_datasource.hpp>
+#include <mapnik/rule.hpp>
+#include <mapnik/symbolizer.hpp>
 
 namespace mapkit {
 
@@ -88,6 +93,90 @@ QSet<QString> layersShownAt(const mapnik::Map &map, double scale)
     return shown;
 }
 
+/// In pixels: how far from its geometry anything that the sheet draws for the layer may reach, where the sheet says so
+/// with plain numbers: fills, and lines of a fixed width. Empty where it does not.
+std::optional<double> plainReach(const mapnik::Map &map, const std::string &layerName)
+{
+    using mapnik::keys;
+    // Antialiasing touches the pixel next to an edge.
+    constexpr double antialiasing = 1;
+    // What a line's reach depends on; the other keys that a fill or a line may have change only its colour.
+    static const std::set<keys> fills = {keys::fill, keys::fill_opacity, keys::gamma, keys::gamma_method, keys::clip};
+    static const std::set<keys> lines = {keys::stroke,
+                                         keys::stroke_width,
+                                         keys::stroke_opacity,
+                                         keys::stroke_linejoin,
+                                         keys::stroke_linecap,
+                                         keys::stroke_gamma,
+                                         keys::stroke_gamma_method,
+                                         keys::stroke_dashoffset,
+                                         keys::stroke_dasharray,
+                                         keys::stroke_miterlimit,
+                                         keys::offset,
+                                         keys::clip};
+    const auto number = [](const mapnik::symbolizer_base &symbolizer, keys key, double otherwise) {
+        const auto value = symbolizer.properties.find(key);
+        if (value == symbolizer.properties.end())
+            return std::optional(otherwise);
+        if (value->second.is<mapnik::value_double>())
+            return std::optional(value->second.get<mapnik::value_double>());
+        if (value->second.is<mapnik::value_integer>())
+            return std::optional(double(value->second.get<mapnik::value_integer>()));
+        return std::optional<double>();
+    };
+    const auto onlyKeys = [](const mapnik::symbolizer_base &symbolizer, const std::set<keys> &allowed) {
+        return std::ranges::all_of(symbolizer.properties,
+                                   [&](const auto &property) { return allowed.contains(property.first); });
+    };
+
+    const auto layer =
+        std::ranges::find_if(map.layers(), [&](const mapnik::layer &each) { return each.name() == layerName; });
+    if (layer == map.layers().end())
+        return {};
+    double reach = antialiasing;
+    for (const std::string &name : layer->styles()) {
+        const auto style = map.find_style(name);
+        // A filter of the whole picture, such as a blur, spreads what is drawn.
+        if (!style || !style->image_filters().empty() || !style->direct_image_filters().empty())
+            return {};
+        for (const mapnik::rule &rule : style->get_rules()) {
+            for (const mapnik::symbolizer &each : rule.get_symbolizers()) {
+                if (each.is<mapnik::polygon_symbolizer>() && onlyKeys(each.get<mapnik::polygon_symbolizer>(), fills))
+                    continue;
+                if (!each.is<mapnik::line_symbolizer>())
+                    return {};
+                const auto &line = each.get<mapnik::line_symbolizer>();
+                // Mapnik's defaults: a width of 1, and mitred joins cut off at four times the half width. No join
+                // reaches farther than its mitre's limit, and no cap farther than a square one's corner.
+                const auto width = number(line, keys::stroke_width, 1);
+                const auto offset = number(line, keys::offset, 0);
+                const auto miterLimit = number(line, keys::stroke_miterlimit, 4);
+                if (!onlyKeys(line, lines) || !width || !offset || !miterLimit)
+                    return {};
+                reach = std::max(reach, antialiasing + std::abs(*offset)
+                                            + std::abs(*width) / 2 * std::max({*miterLimit, std::numbers::sqrt2, 1.0}));
+            }
+        }
+    }
+    return reach;
+}
+
+/// Whether the feature's paths come within that many map units of the box.
+bool comesNear(const Feature &feature, const QRectF &box, double distance)
+{
+    double west = qInf(), east = -qInf(), south = qInf(), north = -qInf();
+    for (const QPolygonF &path : feature.paths) {
+        for (const QPointF &point : path) {
+            west = std::min(west, point.x());
+            east = std::max(east, point.x());
+            south = std::min(south, point.y());
+            north = std::max(north, point.y());
+        }
+    }
+    return east >= box.left() - distance && west <= box.right() + distance && north >= box.top() - distance
+           && south <= box.bottom() + distance;
+}
+
 /// The smallest rectangle around what is drawn within that part of the image.
 QRect visibleBounds(const QImage &image, const QRect &part)
 {
@@ -132,6 +221,8 @@ struct Renderer::Private {
 
     mapnik::Map map;
     mapnik::color background;
+    /// By Layer: what plainReach() found.
+    std::array<std::optional<double>, layerNames.size()> reach;
     /// What showsLayerAt() last found, and for which scale.
     double shownScale = qQNaN();
     QSet<QString> shown;
@@ -187,6 +278,8 @@ std::unique_ptr<Renderer> Renderer::create(const Engine &engine, const QString &
         return nullptr;
     }
     renderer->d->background = map.background().value_or(mapnik::color(255, 255, 255));
+    for (std::size_t layer = 0; layer < layerNames.size(); ++layer)
+        renderer->d->reach[layer] = plainReach(map, layerNames[layer]);
     return renderer;
 }
 
@@ -205,8 +298,14 @@ QImage Renderer::drawMap(const std::vector<Feature> &features, const Viewport &v
     const auto context = std::make_shared<mapnik::context_type>();
     context->push("kind");
     context->push("name");
+    // Of the features chosen for the widest line, those of layers whose lines are narrow and that end farther away
+    // than these lines reach leave the picture as it is.
+    const QRectF canvas = view.part(QRect(QPoint(), view.size().expandedTo(smallestCanvas))).box();
     FeaturesByLayer layers;
     for (const Feature &feature : features) {
+        const std::optional<double> &reach = d->reach[int(feature.layer)];
+        if (reach && !comesNear(feature, canvas, *reach * view.scale()))
+            continue;
         auto drawn = std::make_shared<mapnik::feature_impl>(context, 0);
         drawn->put("kind", toMapnik(feature.kind));
         drawn->put("name", toMapnik(feature.name));

@@ -1,5 +1,6 @@
 #include "mapfiles.h"
 #include "platform/mapkit/framework.h"
+#include "platform/mapkit/mapformat.h"
 #include "platform/mapkit/mercator.h"
 #include "platform/mapkit/sqlite.h"
 
@@ -9,6 +10,7 @@ using namespace mapkit;
 using Motion = Framework::Motion;
 
 Q_DECLARE_METATYPE(Layer)
+Q_DECLARE_METATYPE(Lettering)
 
 /// The map kit and makemap, without the plug-in.
 class MapkitTest : public QObject
@@ -33,9 +35,13 @@ private slots:
     void refusesWhatIsNoMap_data();
     void refusesWhatIsNoMap();
     void survivesDamageWithinAMap();
+    void readsAheadWhatAQueryWouldRead_data();
+    void readsAheadWhatAQueryWouldRead();
     void refusesABrokenStyleSheet_data();
     void refusesABrokenStyleSheet();
     void panningDrawsWhatARestingViewDoesButForLettering();
+    void leavesOutOnlyWhatCannotReachIntoAPicture_data();
+    void leavesOutOnlyWhatCannotReachIntoAPicture();
     void labelsThatWouldOverlapMoveOrAreLeftOut();
     void manyPinsDrawAsAFreshViewDoesAfterAPanOrAChange();
 
@@ -372,6 +378,47 @@ void MapkitTest::refusesWhatIsNoMap()
     QCOMPARE(readFile(folder.filePath("map.ctm1")), bytes);
 }
 
+void MapkitTest::readsAheadWhatAQueryWouldRead_data()
+{
+    // Shares of the town's extent; what is read ahead is the middle half of it, drawn at the scale of a street.
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<Lettering>("lettering");
+    QTest::newRow("within, from memory") << QRectF(0.4, 0.3, 0.1, 0.2) << 1.2 << Lettering::Without;
+    QTest::newRow("all of it") << QRectF(0.25, 0.25, 0.5, 0.5) << 1.2 << Lettering::Without;
+    QTest::newRow("reaching out of it") << QRectF(0.6, 0.6, 0.3, 0.3) << 1.2 << Lettering::Without;
+    QTest::newRow("with lettering") << QRectF(0.4, 0.3, 0.1, 0.2) << 1.2 << Lettering::With;
+    QTest::newRow("from farther") << QRectF(0.4, 0.3, 0.1, 0.2) << 30.0 << Lettering::Without;
+}
+
+void MapkitTest::readsAheadWhatAQueryWouldRead()
+{
+    QFETCH(QRectF, box);
+    QFETCH(double, scale);
+    QFETCH(Lettering, lettering);
+    const auto map = MapData::open(sampleTown());
+    const QRectF extent = map->extent();
+    const auto part = [&extent](const QRectF &share) {
+        return QRectF(extent.topLeft() + QPointF(share.x() * extent.width(), share.y() * extent.height()),
+                      QSizeF(share.width() * extent.width(), share.height() * extent.height()));
+    };
+    const auto names = [](const std::optional<std::vector<Feature>> &features) {
+        QStringList names;
+        for (const Feature &feature : features.value())
+            names.append(QString("%1 %2 %3 %4 %5 %6")
+                             .arg(int(feature.layer))
+                             .arg(int(feature.shape))
+                             .arg(feature.rank)
+                             .arg(feature.kind, feature.name)
+                             .arg(qHash(format::encodePaths(feature.paths))));
+        return names;
+    };
+    const QStringList fresh = names(map->features(part(box), scale, lettering));
+    QVERIFY(!fresh.isEmpty());
+    map->readAhead(part({0.25, 0.25, 0.5, 0.5}), 1.2, Lettering::Without);
+    QCOMPARE(names(map->features(part(box), scale, lettering)), fresh);
+}
+
 void MapkitTest::survivesDamageWithinAMap()
 {
     const QString map = m_folder.filePath("damaged.ctm1");
@@ -439,6 +486,51 @@ void MapkitTest::panningDrawsWhatARestingViewDoesButForLettering()
         QVERIFY(difference(start, expected) > 0.2);
         QCOMPARE(difference(inMotion, expected) < 0.001, sheet == bare);
         QCOMPARE(picture(*panned, Motion::AtRest), expected);
+    }
+}
+
+void MapkitTest::leavesOutOnlyWhatCannotReachIntoAPicture_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("outlines");
+    QTest::newRow("a street") << 0.3 << QString();
+    QTest::newRow("a quarter") << 1.2 << QString();
+    QTest::newRow("a town") << 4.0 << QString();
+    // Of houses, reaching far out of them.
+    QTest::newRow("mitred corners") << 1.2 << R"(stroke-width="9" stroke-miterlimit="8")";
+}
+
+void MapkitTest::leavesOutOnlyWhatCannotReachIntoAPicture()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, outlines);
+    QString text = readFile(mapResource("style/osm-style.mod2.xml"));
+    const QString outline = R"(<LineSymbolizer stroke="#c5b8ab" stroke-width="0.7"/>)";
+    QVERIFY(text.contains(outline));
+    if (!outlines.isEmpty())
+        text.replace(outline, QString(R"(<LineSymbolizer stroke="#c5b8ab" %1/>)").arg(outlines));
+    const QString sheet = m_folder.filePath("plain.xml");
+    QVERIFY(writeFile(sheet, text.toUtf8()));
+    // A setting that changes nothing that is drawn, but keeps the kit from telling how far the lines reach, so that it
+    // draws all that it reads.
+    const QString unclear = m_folder.filePath("unclear.xml");
+    QVERIFY(writeFile(unclear, text.replace("<LineSymbolizer ", "<LineSymbolizer smooth=\"0\" ")
+                                   .replace("<PolygonSymbolizer ", "<PolygonSymbolizer smooth=\"0\" ")
+                                   .toUtf8()));
+    const auto culled = townView(sheet);
+    const auto whole = townView(unclear);
+    culled->view().setScale(scale);
+    whole->view().setScale(scale);
+    // At rest, then strips on every side.
+    const QPoint steps[] = {{0, 0},   {16, 0},  {16, 0},  {16, 0},  {16, 0},   {0, 16},   {0, 16},
+                            {0, 16},  {0, 16},  {-16, 0}, {-16, 0}, {-16, 0},  {-16, 0},  {0, -16},
+                            {0, -16}, {0, -16}, {0, -16}, {40, 40}, {-40, 40}, {-40, -40}};
+    for (const QPoint step : steps) {
+        culled->view().pan(step);
+        whole->view().pan(step);
+        const Motion motion = step.isNull() ? Motion::AtRest : Motion::Panning;
+        QVERIFY2(picture(*culled, motion) == picture(*whole, motion),
+                 qPrintable(QString("after %1, %2").arg(step.x()).arg(step.y())));
     }
 }
 
