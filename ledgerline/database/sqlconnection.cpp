@@ -42,7 +42,7 @@ QString connectOptions(ConnectionSettings::Driver driver)
         .arg(serverTimeout.count());
 }
 
-bool connect(QSqlDatabase &database)
+bool openDatabase(QSqlDatabase &database)
 {
     if (!database.open())
         return false;
@@ -103,12 +103,27 @@ QSqlError SqlConnection::open(const ConnectionSettings &settings, const QString 
     return connect(database) ? QSqlError() : database.lastError();
 }
 
+bool SqlConnection::connect(QSqlDatabase &database)
+{
+    if (!openDatabase(database))
+        return false;
+    m_sqlite = SqliteStatement::handleOf(database);
+    return true;
+}
+
+void SqlConnection::forgetStatements()
+{
+    m_sqliteStatements.clear();
+    m_sqlite = nullptr;
+    m_statements.clear();
+}
+
 void SqlConnection::close()
 {
     if (!isRegistered())
         return;
     qCDebug(ledgerlineLog) << "SqlConnection::close" << m_name;
-    m_statements.clear();
+    forgetStatements();
     QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
 }
 
@@ -125,10 +140,12 @@ SqlResult SqlConnection::run(const QString &statement, const QVariantList &value
     QSqlDatabase database = QSqlDatabase::database(m_name, false);
     if (!database.isOpen()) {
         // Statements are prepared for one connection.
-        m_statements.clear();
+        forgetStatements();
         if (!connect(database))
             return {{}, database.lastError()};
     }
+    if (m_sqlite)
+        return runOnHandle(statement, values);
 
     auto kept = m_statements.find(statement);
     if (kept == m_statements.end()) {
@@ -150,8 +167,23 @@ SqlResult SqlConnection::run(const QString &statement, const QVariantList &value
     }
     const SqlResult result = execute(*kept, values);
     if (isConnectionLost(result.error)) {
-        m_statements.clear();
+        forgetStatements();
         database.close();
     }
     return result;
+}
+
+SqlResult SqlConnection::runOnHandle(const QString &statement, const QVariantList &values)
+{
+    auto kept = m_sqliteStatements.find(statement);
+    if (kept == m_sqliteStatements.end()) {
+        QSqlError error;
+        std::unique_ptr<SqliteStatement> prepared = SqliteStatement::prepare(m_sqlite, statement, error);
+        if (!prepared)
+            return {{}, error};
+        if (m_sqliteStatements.size() >= maxKeptStatements)
+            return prepared->run(values);
+        kept = m_sqliteStatements.emplace(statement, std::move(prepared)).first;
+    }
+    return kept->second->run(values);
 }
