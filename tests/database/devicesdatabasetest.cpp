@@ -1,5 +1,6 @@
 #include "ledgerline/database/devicesdatabase.h"
 #include "interfaces/componentid.h"
+#include "ledgerline/database/connectionsettings.h"
 #include "ledgerline/database/passwordstore.h"
 #include "mariadbserver.h"
 #include "tests/rig/radarrig.h"
@@ -56,6 +57,7 @@ private slots:
     void reportsUnusableSettings_data();
     void reportsUnusableSettings();
     void closedDatabaseFailsUntilOpened();
+    void readsOnlyTheFileNowOpen();
     void leavesACorruptFileAlone();
     void givesNoRowsOfAHalfReadableFile();
     void reportsALockedOrReadOnlyFile();
@@ -375,6 +377,34 @@ void DevicesDatabaseTest::closedDatabaseFailsUntilOpened()
 
     QVERIFY(m_database->openConnection());
     QVERIFY(m_database->device("A").valid);
+}
+
+void DevicesDatabaseTest::readsOnlyTheFileNowOpen()
+{
+    QVERIFY(open(false));
+    QVERIFY(addDevice("A"));
+    QVERIFY(m_database->device("A").valid);
+
+    // Another file, as the settings page connects to it, asked with the same statements.
+    ConnectionSettings other;
+    other.type = ConnectionSettings::Type::Server;
+    other.name = m_workbench->dataPath() + "/other.db";
+    other.save();
+    QVERIFY(m_database->openConnection());
+    QVERIFY(!m_database->device("A").valid);
+    QVERIFY(addDevice("B"));
+    QVERIFY(m_database->device("B").valid);
+
+    QSettings().clear();
+    QVERIFY(m_database->openConnection());
+    QVERIFY(m_database->device("A").valid);
+    QVERIFY(!m_database->device("B").valid);
+    // A connection is closed whole, and keeps no descriptor of its file open.
+    QStringList open;
+    for (const QFileInfo &descriptor : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+        open.append(descriptor.symLinkTarget());
+    QVERIFY(!open.contains(QFileInfo(other.name).canonicalFilePath()));
+    QCOMPARE(m_errors, QStringList());
 }
 
 void DevicesDatabaseTest::leavesACorruptFileAlone()
