@@ -60,12 +60,12 @@ SqlResult execute(QSqlQuery &query, const QVariantList &values)
 {
     for (int index = 0; index < values.size(); ++index)
         query.bindValue(index, values[index]);
-    QList<QVariantList> rows;
+    QList<SqlRow> rows;
     if (query.exec() && query.isSelect()) {
         // Asked before the first row, the record names the columns without copying any values.
         const int columns = query.record().count();
         while (query.next()) {
-            QVariantList row;
+            SqlRow row;
             row.reserve(columns);
             for (int column = 0; column < columns; ++column)
                 row.append(query.value(column));
@@ -113,6 +113,7 @@ bool SqlConnection::connect(QSqlDatabase &database)
 
 void SqlConnection::forgetStatements()
 {
+    m_lastSqliteStatement = nullptr;
     m_sqliteStatements.clear();
     m_sqlite = nullptr;
     m_statements.clear();
@@ -175,6 +176,11 @@ SqlResult SqlConnection::run(const QString &statement, const QVariantList &value
 
 SqlResult SqlConnection::runOnHandle(const QString &statement, const QVariantList &values)
 {
+    // Look-ups come in runs of one statement, as a map's pins are read. The caller's text mostly shares its
+    // characters with the kept one, and then compares at once, where hashing would read all of it.
+    if (m_lastSqliteStatement && m_lastSqliteStatement->first == statement)
+        return m_lastSqliteStatement->second->run(values);
+
     auto kept = m_sqliteStatements.find(statement);
     if (kept == m_sqliteStatements.end()) {
         QSqlError error;
@@ -185,5 +191,6 @@ SqlResult SqlConnection::runOnHandle(const QString &statement, const QVariantLis
             return prepared->run(values);
         kept = m_sqliteStatements.emplace(statement, std::move(prepared)).first;
     }
+    m_lastSqliteStatement = &*kept;
     return kept->second->run(values);
 }

@@ -7,14 +7,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 #include <unordered_map>
 
-/// What a statement gave: all of its rows, each with its values in the order of the statement's columns, or an
-/// error and none.
+/// A row's values, in the order of the statement's columns. A vector holds them in one allocation.
+using SqlRow = QVector<QVariant>;
+
+/// What a statement gave: all of its rows, or an error and none.
 struct SqlResult {
-    QList<QVariantList> rows;
+    QList<SqlRow> rows;
     QSqlError error;
 
     bool succeeded() const { return !error.isValid(); }
@@ -55,5 +58,8 @@ private:
     QHash<QString, QSqlQuery> m_statements;
     /// Null unless the connection is SQLite's and its handle may be used.
     sqlite3 *m_sqlite = nullptr;
-    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_sqliteStatements;
+    using SqliteStatements = std::unordered_map<QString, std::unique_ptr<SqliteStatement>>;
+    SqliteStatements m_sqliteStatements;
+    /// The one run last. A map's entries stay where they are while it grows.
+    SqliteStatements::value_type *m_lastSqliteStatement = nullptr;
 };

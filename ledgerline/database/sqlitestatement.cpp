@@ -4,8 +4,10 @@
 #include "sqlconnection.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QVarLengthArray>
 
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -54,8 +56,11 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
-/// As Qt's driver binds a value. A blob is not copied: the values outlive the statement's run.
-int bind(sqlite3_stmt *statement, int place, const QVariant &value)
+/// Texts in UTF-8, kept until the statement has run.
+using Texts = QVarLengthArray<QByteArray, 4>;
+
+/// As Qt's driver binds a value. SQLite copies none: the values and their texts outlive the statement's run.
+int bind(sqlite3_stmt *statement, int place, const QVariant &value, Texts &texts)
 {
     if (value.isNull())
         return sqlite3_bind_null(statement, place);
@@ -73,8 +78,9 @@ int bind(sqlite3_stmt *statement, int place, const QVariant &value)
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, place, value.toLongLong());
     default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, place, text.constData(), text.size(), SQLITE_TRANSIENT);
+        // A moved array keeps its bytes where they are.
+        texts.append(value.toString().toUtf8());
+        return sqlite3_bind_text(statement, place, texts.last().constData(), texts.last().size(), SQLITE_STATIC);
     }
     }
 }
@@ -137,31 +143,29 @@ SqlResult SqliteStatement::run(const QVariantList &values)
     if (sqlite3_bind_parameter_count(m_statement) != values.size())
         return {{}, QSqlError(driverText("Parameter count mismatch"), {}, QSqlError::StatementError)};
 
-    QSqlError failure;
-    QList<QVariantList> rows;
-    for (int index = 0; index < values.size() && !failure.isValid(); ++index) {
-        if (const int result = bind(m_statement, index + 1, values[index]); result != SQLITE_OK)
-            failure = error("Unable to bind parameters", QSqlError::StatementError, result);
+    // A statement left running would keep other workbenches from writing to the file, and the bound values are
+    // freed once this returns. The error is read before: the reset leaves SQLite's message as it was anyway.
+    const auto reset = qScopeGuard([this] {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    });
+    Texts texts;
+    for (int index = 0; index < values.size(); ++index) {
+        if (const int result = bind(m_statement, index + 1, values[index], texts); result != SQLITE_OK)
+            return {{}, error("Unable to bind parameters", QSqlError::StatementError, result)};
     }
-    if (!failure.isValid()) {
-        const int columns = sqlite3_column_count(m_statement);
-        int result;
-        while ((result = sqlite3_step(m_statement)) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int column = 0; column < columns; ++column)
-                row.append(columnValue(m_statement, column));
-            rows.append(std::move(row));
-        }
-        // Reading can fail half-way, at a damaged page of the file.
-        if (result != SQLITE_DONE)
-            failure = error("Unable to fetch row", QSqlError::ConnectionError, result);
+    QList<SqlRow> rows;
+    const int columns = sqlite3_column_count(m_statement);
+    int result;
+    while ((result = sqlite3_step(m_statement)) == SQLITE_ROW) {
+        SqlRow row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row.append(columnValue(m_statement, column));
+        rows.append(std::move(row));
     }
-    // A statement left running would keep other workbenches from writing to the file, and a bound blob is the
-    // caller's, who may free it once this returns.
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    if (failure.isValid())
-        return {{}, failure};
+    // Reading can fail half-way, at a damaged page of the file.
+    if (result != SQLITE_DONE)
+        return {{}, error("Unable to fetch row", QSqlError::ConnectionError, result)};
     return {std::move(rows), {}};
 }
