@@ -2,7 +2,9 @@
 #include "interfaces/componentid.h"
 #include "ledgerline/database/connectionsettings.h"
 #include "ledgerline/database/passwordstore.h"
+#include "ledgerline/database/sqlitestatement.h"
 #include "mariadbserver.h"
+#include "ownsqlitedriver.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
@@ -58,6 +60,8 @@ private slots:
     void reportsUnusableSettings();
     void closedDatabaseFailsUntilOpened();
     void readsOnlyTheFileNowOpen();
+    void usesOnlyAHandleOfOurSqlite_data();
+    void usesOnlyAHandleOfOurSqlite();
     void leavesACorruptFileAlone();
     void givesNoRowsOfAHalfReadableFile();
     void reportsALockedOrReadOnlyFile();
@@ -405,6 +409,29 @@ void DevicesDatabaseTest::readsOnlyTheFileNowOpen()
         open.append(descriptor.symLinkTarget());
     QVERIFY(!open.contains(QFileInfo(other.name).canonicalFilePath()));
     QCOMPARE(m_errors, QStringList());
+}
+
+void DevicesDatabaseTest::usesOnlyAHandleOfOurSqlite_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("Qt's driver") << "QSQLITE" << true;
+    QTest::newRow("a driver with a SQLite of its own") << OwnSqliteDriver::name << false;
+}
+
+void DevicesDatabaseTest::usesOnlyAHandleOfOurSqlite()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, used);
+    OwnSqliteDriver::registerDriver();
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(driver, "handle");
+        database.setDatabaseName(filePath());
+        QVERIFY(database.open());
+        QVERIFY(database.driver()->handle().isValid());
+        QCOMPARE(SqliteStatement::handleOf(database) != nullptr, used);
+    }
+    QSqlDatabase::removeDatabase("handle");
 }
 
 void DevicesDatabaseTest::leavesACorruptFileAlone()
