@@ -176,9 +176,11 @@ SqlResult SqlConnection::run(const QString &statement, const QVariantList &value
 
 SqlResult SqlConnection::runOnHandle(const QString &statement, const QVariantList &values)
 {
-    // Look-ups come in runs of one statement, as a map's pins are read. The caller's text mostly shares its
-    // characters with the kept one, and then compares at once, where hashing would read all of it.
-    if (m_lastSqliteStatement && m_lastSqliteStatement->first == statement)
+    // Look-ups come in runs of one statement, as a map's pins are read, and the caller's text is mostly the very one
+    // that was kept. The same characters in memory, which the kept text holds, are the same text, known without
+    // hashing all of it.
+    if (m_lastSqliteStatement && m_lastSqliteStatement->first.constData() == statement.constData()
+        && m_lastSqliteStatement->first.size() == statement.size())
         return m_lastSqliteStatement->second->run(values);
 
     auto kept = m_sqliteStatements.find(statement);
