@@ -115,8 +115,10 @@ std::unique_ptr<SqliteStatement> SqliteStatement::prepare(sqlite3 *connection, c
         return nullptr;
     }
     if (!QByteArray(rest).trimmed().isEmpty()) {
-        error = QSqlError(driverText("Unable to execute multiple statements at a time"), QString(),
-                          QSqlError::StatementError, QString::number(SQLITE_MISUSE));
+        // With SQLite's message of the moment, as the driver reports it.
+        error = QSqlError(driverText("Unable to execute multiple statements at a time"),
+                          QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+                          QString::number(SQLITE_MISUSE));
         return nullptr;
     }
     return prepared;

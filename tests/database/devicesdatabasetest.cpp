@@ -2,6 +2,7 @@
 #include "interfaces/componentid.h"
 #include "ledgerline/database/connectionsettings.h"
 #include "ledgerline/database/passwordstore.h"
+#include "ledgerline/database/sqlconnection.h"
 #include "ledgerline/database/sqlitestatement.h"
 #include "mariadbserver.h"
 #include "ownsqlitedriver.h"
@@ -62,6 +63,8 @@ private slots:
     void readsOnlyTheFileNowOpen();
     void usesOnlyAHandleOfOurSqlite_data();
     void usesOnlyAHandleOfOurSqlite();
+    void answersAsQtsOwnDriver_data();
+    void answersAsQtsOwnDriver();
     void leavesACorruptFileAlone();
     void givesNoRowsOfAHalfReadableFile();
     void reportsALockedOrReadOnlyFile();
@@ -432,6 +435,69 @@ void DevicesDatabaseTest::usesOnlyAHandleOfOurSqlite()
         QCOMPARE(SqliteStatement::handleOf(database) != nullptr, used);
     }
     QSqlDatabase::removeDatabase("handle");
+}
+
+void DevicesDatabaseTest::answersAsQtsOwnDriver_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("bound values") << "SELECT ?, ?, ?, ?, ?, ?, ?, ?;"
+                                  << QVariantList{42,       qint64(1) << 40,      2.5,       true,
+                                                  "東京 🚦", QByteArray("\0x", 2), QString(), QByteArray()};
+    QTest::newRow("stored values") << "SELECT * FROM `kinds` WHERE `id`>=?;" << QVariantList{0};
+    QTest::newRow("no row") << "SELECT * FROM `kinds` WHERE `id`=?;" << QVariantList{2};
+    QTest::newRow("duplicate key") << "INSERT INTO `kinds` (`id`) VALUES(?);" << QVariantList{1};
+    QTest::newRow("syntax error") << "SELEC 1;" << QVariantList{};
+    QTest::newRow("unknown table") << "SELECT * FROM `missing`;" << QVariantList{};
+    QTest::newRow("two statements") << "SELECT 1; SELECT 2;" << QVariantList{};
+    QTest::newRow("too few values") << "SELECT ?, ?;" << QVariantList{1};
+}
+
+void DevicesDatabaseTest::answersAsQtsOwnDriver()
+{
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, values);
+    ConnectionSettings settings;
+    settings.name = filePath();
+    SqlConnection ours;
+    QVERIFY(!ours.open(settings, {}).isValid());
+    {
+        QSqlDatabase theirs = QSqlDatabase::addDatabase("QSQLITE", "theirs");
+        theirs.setDatabaseName(filePath());
+        QVERIFY(theirs.open());
+        QSqlQuery kinds(theirs);
+        QVERIFY(kinds.exec("CREATE TABLE `kinds` (`id` INTEGER PRIMARY KEY, `text` TEXT, `real` REAL, "
+                           "`blob` BLOB, `null` TEXT);"));
+        QVERIFY(kinds.exec("INSERT INTO `kinds` VALUES(1, 'Zürich', -0.5, x'00ff', NULL);"));
+
+        const SqlResult answer = ours.run(statement, values);
+        QSqlQuery query(theirs);
+        QList<SqlRow> rows;
+        if (query.prepare(statement)) {
+            for (int index = 0; index < values.size(); ++index)
+                query.bindValue(index, values[index]);
+            for (bool more = query.exec() && query.next(); more; more = query.next()) {
+                SqlRow row;
+                for (int column = 0; column < query.record().count(); ++column)
+                    row.append(query.value(column));
+                rows.append(row);
+            }
+        }
+        const auto typesOf = [](const QList<SqlRow> &rows) {
+            QList<int> types;
+            for (const SqlRow &row : rows) {
+                for (const QVariant &value : row)
+                    types.append(value.userType());
+            }
+            return types;
+        };
+        QCOMPARE(answer.rows, rows);
+        QCOMPARE(typesOf(answer.rows), typesOf(rows));
+        QCOMPARE(answer.error.text(), query.lastError().text());
+        QCOMPARE(answer.error.nativeErrorCode(), query.lastError().nativeErrorCode());
+        QCOMPARE(answer.error.type(), query.lastError().type());
+    }
+    QSqlDatabase::removeDatabase("theirs");
 }
 
 void DevicesDatabaseTest::leavesACorruptFileAlone()
