@@ -23,20 +23,26 @@ const QMap<QString, qint64> blobSizes = {
 /// How often an add tries for the next id, which another workbench may take first.
 constexpr int idAttempts = 10;
 
-/// A row of a SELECT over all of a table's columns, whose values are found by their column's name.
+/// A row of a SELECT over all of a table's columns, whose values are found by their column's name or place.
 class Row
 {
 public:
-    Row(const Schema::Table &table, const QVariantList &values)
+    Row(const Schema::Table &table, const SqlRow &values)
         : m_table(table)
         , m_values(values)
     {}
 
-    QVariant value(const QString &column) const { return m_values.value(m_table.indexOf(column)); }
+    const QVariant &value(const QString &column) const { return value(m_table.indexOf(column)); }
+    /// Null for a place outside the row.
+    const QVariant &value(int place) const
+    {
+        static const QVariant none;
+        return place >= 0 && place < m_values.size() ? m_values[place] : none;
+    }
 
 private:
     const Schema::Table &m_table;
-    const QVariantList &m_values;
+    const SqlRow &m_values;
 };
 
 FileRecord toFile(const Row &row)
@@ -65,15 +71,23 @@ CalendarEventRecord toCalendarEvent(const Row &row)
 
 DeviceRecord toDevice(const Row &row)
 {
+    // Found once: a map looks up a device for each of its pins.
+    static const int id = Schema::devices.indexOf(idField);
+    static const int name = Schema::devices.indexOf(nameField);
+    static const int location = Schema::devices.indexOf(locationField);
+    static const int latitude = Schema::devices.indexOf(latitudeField);
+    static const int longitude = Schema::devices.indexOf(longitudeField);
+    static const int advancingLane = Schema::devices.indexOf(advancingLaneField);
+    static const int recedingLane = Schema::devices.indexOf(recedingLaneField);
     return {
         .valid = true,
-        .id = row.value(idField).toString(),
-        .name = row.value(nameField).toString(),
-        .location = row.value(locationField).toString(),
-        .latitude = row.value(latitudeField).toDouble(),
-        .longitude = row.value(longitudeField).toDouble(),
-        .advancing_lane = row.value(advancingLaneField).toString(),
-        .receding_lane = row.value(recedingLaneField).toString(),
+        .id = row.value(id).toString(),
+        .name = row.value(name).toString(),
+        .location = row.value(location).toString(),
+        .latitude = row.value(latitude).toDouble(),
+        .longitude = row.value(longitude).toDouble(),
+        .advancing_lane = row.value(advancingLane).toString(),
+        .receding_lane = row.value(recedingLane).toString(),
     };
 }
 
@@ -120,7 +134,8 @@ struct DevicesDatabase::Private {
 
     /// False when the condition does not hold, which is reported, or when the database could not be opened.
     bool require(bool condition, const QString &error) { return !failed && (condition || fail(error)); }
-    bool requireDriver() { return require(driver.has_value(), tr("No driver selected")); }
+    /// Every operation asks, so its text is made only for a failure.
+    bool requireDriver() { return !failed && (driver.has_value() || fail(tr("No driver selected"))); }
     bool requireDevice(IDevice *device) { return require(device, tr("Device not initialised")); }
     bool requireDeviceId(const QString &id) { return require(!id.isEmpty(), tr("Invalid device ID")); }
     bool requireIds(int count) { return require(count > 0, tr("Empty list of IDs")); }
@@ -142,7 +157,7 @@ struct DevicesDatabase::Private {
         const auto result = run(statement, values);
         QList<Record> records;
         if (result) {
-            for (const QVariantList &values : result->rows)
+            for (const SqlRow &values : result->rows)
                 records.append(toRecord(Row(table, values)));
         }
         return records;
@@ -237,8 +252,11 @@ std::optional<SqlResult> DevicesDatabase::Private::run(const QString &statement,
     if (!requireDriver())
         return {};
     SqlResult result = connection.run(statement, values);
-    if (!require(result.succeeded(), result.error.text()))
+    // The error's text is made only for a failure.
+    if (!result.succeeded()) {
+        fail(result.error.text());
         return {};
+    }
     return result;
 }
 
@@ -441,10 +459,12 @@ bool DevicesDatabase::removeCalendarEvents(const QSet<int> &ids)
 DeviceRecord DevicesDatabase::device(const QString &id)
 {
     static const QString statement = selectStatement(Schema::devices, whereEqual(idField));
-    DeviceRecord record = d->select(Schema::devices, toDevice, statement, {id}).value(0);
+    const auto result = d->run(statement, {id});
+    if (!result || result->rows.isEmpty())
+        return {};
+    DeviceRecord record = toDevice(Row(Schema::devices, result->rows.first()));
     // A server may match identifiers without regard to case.
-    if (record.valid)
-        record.id = id;
+    record.id = id;
     return record;
 }
 

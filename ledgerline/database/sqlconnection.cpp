@@ -42,7 +42,7 @@ QString connectOptions(ConnectionSettings::Driver driver)
         .arg(serverTimeout.count());
 }
 
-bool connect(QSqlDatabase &database)
+bool openDatabase(QSqlDatabase &database)
 {
     if (!database.open())
         return false;
@@ -60,12 +60,12 @@ SqlResult execute(QSqlQuery &query, const QVariantList &values)
 {
     for (int index = 0; index < values.size(); ++index)
         query.bindValue(index, values[index]);
-    QList<QVariantList> rows;
+    QList<SqlRow> rows;
     if (query.exec() && query.isSelect()) {
         // Asked before the first row, the record names the columns without copying any values.
         const int columns = query.record().count();
         while (query.next()) {
-            QVariantList row;
+            SqlRow row;
             row.reserve(columns);
             for (int column = 0; column < columns; ++column)
                 row.append(query.value(column));
@@ -103,12 +103,28 @@ QSqlError SqlConnection::open(const ConnectionSettings &settings, const QString 
     return connect(database) ? QSqlError() : database.lastError();
 }
 
+bool SqlConnection::connect(QSqlDatabase &database)
+{
+    if (!openDatabase(database))
+        return false;
+    m_sqlite = SqliteStatement::handleOf(database);
+    return true;
+}
+
+void SqlConnection::forgetStatements()
+{
+    m_lastSqliteStatement = nullptr;
+    m_sqliteStatements.clear();
+    m_sqlite = nullptr;
+    m_statements.clear();
+}
+
 void SqlConnection::close()
 {
     if (!isRegistered())
         return;
     qCDebug(ledgerlineLog) << "SqlConnection::close" << m_name;
-    m_statements.clear();
+    forgetStatements();
     QSqlDatabase::removeDatabase(std::exchange(m_name, {}));
 }
 
@@ -125,10 +141,12 @@ SqlResult SqlConnection::run(const QString &statement, const QVariantList &value
     QSqlDatabase database = QSqlDatabase::database(m_name, false);
     if (!database.isOpen()) {
         // Statements are prepared for one connection.
-        m_statements.clear();
+        forgetStatements();
         if (!connect(database))
             return {{}, database.lastError()};
     }
+    if (m_sqlite)
+        return runOnHandle(statement, values);
 
     auto kept = m_statements.find(statement);
     if (kept == m_statements.end()) {
@@ -150,8 +168,31 @@ SqlResult SqlConnection::run(const QString &statement, const QVariantList &value
     }
     const SqlResult result = execute(*kept, values);
     if (isConnectionLost(result.error)) {
-        m_statements.clear();
+        forgetStatements();
         database.close();
     }
     return result;
+}
+
+SqlResult SqlConnection::runOnHandle(const QString &statement, const QVariantList &values)
+{
+    // Look-ups come in runs of one statement, as a map's pins are read, and the caller's text is mostly the very one
+    // that was kept. The same characters in memory, which the kept text holds, are the same text, known without
+    // hashing all of it.
+    if (m_lastSqliteStatement && m_lastSqliteStatement->first.constData() == statement.constData()
+        && m_lastSqliteStatement->first.size() == statement.size())
+        return m_lastSqliteStatement->second->run(values);
+
+    auto kept = m_sqliteStatements.find(statement);
+    if (kept == m_sqliteStatements.end()) {
+        QSqlError error;
+        std::unique_ptr<SqliteStatement> prepared = SqliteStatement::prepare(m_sqlite, statement, error);
+        if (!prepared)
+            return {{}, error};
+        if (m_sqliteStatements.size() >= maxKeptStatements)
+            return prepared->run(values);
+        kept = m_sqliteStatements.emplace(statement, std::move(prepared)).first;
+    }
+    m_lastSqliteStatement = &*kept;
+    return kept->second->run(values);
 }

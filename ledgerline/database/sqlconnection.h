@@ -1,16 +1,23 @@
 #pragma once
 
 #include "connectionsettings.h"
+#include "sqlitestatement.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QVector>
 
-/// What a statement gave: all of its rows, each with its values in the order of the statement's columns, or an
-/// error and none.
+#include <memory>
+#include <unordered_map>
+
+/// A row's values, in the order of the statement's columns. A vector holds them in one allocation.
+using SqlRow = QVector<QVariant>;
+
+/// What a statement gave: all of its rows, or an error and none.
 struct SqlResult {
-    QList<QVariantList> rows;
+    QList<SqlRow> rows;
     QSqlError error;
 
     bool succeeded() const { return !error.isValid(); }
@@ -20,8 +27,8 @@ struct SqlResult {
 };
 
 /// A named Qt SQL connection that never waits long for a locked file or a silent server, and that connects anew
-/// after it has lost its server. Statements are prepared once and kept while the connection lasts. Used on the GUI
-/// thread.
+/// after it has lost its server. Statements are prepared once and kept while the connection lasts; on SQLite they run
+/// on the connection's own handle where the driver allows it. Used on the GUI thread.
 class SqlConnection
 {
 public:
@@ -40,7 +47,19 @@ public:
     SqlResult run(const QString &statement, const QVariantList &values = {});
 
 private:
+    /// Finds the handle of a connection that has just been opened.
+    bool connect(QSqlDatabase &database);
+    /// Before the connection closes: SQLite would not close a connection with statements of its own left.
+    void forgetStatements();
+    SqlResult runOnHandle(const QString &statement, const QVariantList &values);
+
     QString m_name;
     /// By their text.
     QHash<QString, QSqlQuery> m_statements;
+    /// Null unless the connection is SQLite's and its handle may be used.
+    sqlite3 *m_sqlite = nullptr;
+    using SqliteStatements = std::unordered_map<QString, std::unique_ptr<SqliteStatement>>;
+    SqliteStatements m_sqliteStatements;
+    /// The one run last. A map's entries stay where they are while it grows.
+    SqliteStatements::value_type *m_lastSqliteStatement = nullptr;
 };

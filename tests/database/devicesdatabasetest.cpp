@@ -1,7 +1,11 @@
 #include "ledgerline/database/devicesdatabase.h"
 #include "interfaces/componentid.h"
+#include "ledgerline/database/connectionsettings.h"
 #include "ledgerline/database/passwordstore.h"
+#include "ledgerline/database/sqlconnection.h"
+#include "ledgerline/database/sqlitestatement.h"
 #include "mariadbserver.h"
+#include "ownsqlitedriver.h"
 #include "tests/rig/radarrig.h"
 #include "tests/support/testmain.h"
 #include "tests/support/testworkbench.h"
@@ -56,6 +60,11 @@ private slots:
     void reportsUnusableSettings_data();
     void reportsUnusableSettings();
     void closedDatabaseFailsUntilOpened();
+    void readsOnlyTheFileNowOpen();
+    void usesOnlyAHandleOfOurSqlite_data();
+    void usesOnlyAHandleOfOurSqlite();
+    void answersAsQtsOwnDriver_data();
+    void answersAsQtsOwnDriver();
     void leavesACorruptFileAlone();
     void givesNoRowsOfAHalfReadableFile();
     void reportsALockedOrReadOnlyFile();
@@ -375,6 +384,120 @@ void DevicesDatabaseTest::closedDatabaseFailsUntilOpened()
 
     QVERIFY(m_database->openConnection());
     QVERIFY(m_database->device("A").valid);
+}
+
+void DevicesDatabaseTest::readsOnlyTheFileNowOpen()
+{
+    QVERIFY(open(false));
+    QVERIFY(addDevice("A"));
+    QVERIFY(m_database->device("A").valid);
+
+    // Another file, as the settings page connects to it, asked with the same statements.
+    ConnectionSettings other;
+    other.type = ConnectionSettings::Type::Server;
+    other.name = m_workbench->dataPath() + "/other.db";
+    other.save();
+    QVERIFY(m_database->openConnection());
+    QVERIFY(!m_database->device("A").valid);
+    QVERIFY(addDevice("B"));
+    QVERIFY(m_database->device("B").valid);
+
+    QSettings().clear();
+    QVERIFY(m_database->openConnection());
+    QVERIFY(m_database->device("A").valid);
+    QVERIFY(!m_database->device("B").valid);
+    // A connection is closed whole, and keeps no descriptor of its file open.
+    QStringList open;
+    for (const QFileInfo &descriptor : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+        open.append(descriptor.symLinkTarget());
+    QVERIFY(!open.contains(QFileInfo(other.name).canonicalFilePath()));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void DevicesDatabaseTest::usesOnlyAHandleOfOurSqlite_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("Qt's driver") << "QSQLITE" << true;
+    QTest::newRow("a driver with a SQLite of its own") << OwnSqliteDriver::name << false;
+}
+
+void DevicesDatabaseTest::usesOnlyAHandleOfOurSqlite()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, used);
+    OwnSqliteDriver::registerDriver();
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(driver, "handle");
+        database.setDatabaseName(filePath());
+        QVERIFY(database.open());
+        QVERIFY(database.driver()->handle().isValid());
+        QCOMPARE(SqliteStatement::handleOf(database) != nullptr, used);
+    }
+    QSqlDatabase::removeDatabase("handle");
+}
+
+void DevicesDatabaseTest::answersAsQtsOwnDriver_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("bound values") << "SELECT ?, ?, ?, ?, ?, ?, ?, ?;"
+                                  << QVariantList{42,       qint64(1) << 40,      2.5,       true,
+                                                  "東京 🚦", QByteArray("\0x", 2), QString(), QByteArray()};
+    QTest::newRow("stored values") << "SELECT * FROM `kinds` WHERE `id`>=?;" << QVariantList{0};
+    QTest::newRow("no row") << "SELECT * FROM `kinds` WHERE `id`=?;" << QVariantList{2};
+    QTest::newRow("duplicate key") << "INSERT INTO `kinds` (`id`) VALUES(?);" << QVariantList{1};
+    QTest::newRow("syntax error") << "SELEC 1;" << QVariantList{};
+    QTest::newRow("unknown table") << "SELECT * FROM `missing`;" << QVariantList{};
+    QTest::newRow("two statements") << "SELECT 1; SELECT 2;" << QVariantList{};
+    QTest::newRow("too few values") << "SELECT ?, ?;" << QVariantList{1};
+}
+
+void DevicesDatabaseTest::answersAsQtsOwnDriver()
+{
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, values);
+    ConnectionSettings settings;
+    settings.name = filePath();
+    SqlConnection ours;
+    QVERIFY(!ours.open(settings, {}).isValid());
+    {
+        QSqlDatabase theirs = QSqlDatabase::addDatabase("QSQLITE", "theirs");
+        theirs.setDatabaseName(filePath());
+        QVERIFY(theirs.open());
+        QSqlQuery kinds(theirs);
+        QVERIFY(kinds.exec("CREATE TABLE `kinds` (`id` INTEGER PRIMARY KEY, `text` TEXT, `real` REAL, "
+                           "`blob` BLOB, `null` TEXT);"));
+        QVERIFY(kinds.exec("INSERT INTO `kinds` VALUES(1, 'Zürich', -0.5, x'00ff', NULL);"));
+
+        const SqlResult answer = ours.run(statement, values);
+        QSqlQuery query(theirs);
+        QList<SqlRow> rows;
+        if (query.prepare(statement)) {
+            for (int index = 0; index < values.size(); ++index)
+                query.bindValue(index, values[index]);
+            for (bool more = query.exec() && query.next(); more; more = query.next()) {
+                SqlRow row;
+                for (int column = 0; column < query.record().count(); ++column)
+                    row.append(query.value(column));
+                rows.append(row);
+            }
+        }
+        const auto typesOf = [](const QList<SqlRow> &rows) {
+            QList<int> types;
+            for (const SqlRow &row : rows) {
+                for (const QVariant &value : row)
+                    types.append(value.userType());
+            }
+            return types;
+        };
+        QCOMPARE(answer.rows, rows);
+        QCOMPARE(typesOf(answer.rows), typesOf(rows));
+        QCOMPARE(answer.error.text(), query.lastError().text());
+        QCOMPARE(answer.error.nativeErrorCode(), query.lastError().nativeErrorCode());
+        QCOMPARE(answer.error.type(), query.lastError().type());
+    }
+    QSqlDatabase::removeDatabase("theirs");
 }
 
 void DevicesDatabaseTest::leavesACorruptFileAlone()
