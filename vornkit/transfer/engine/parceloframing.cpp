@@ -45,27 +45,35 @@ QByteArray frame(const QByteArray &message)
 
 void appendFrame(QByteArray &bytes, const QByteArray &message)
 {
+    appendFrame(bytes, message.constData(), message.size(), nullptr, 0);
+}
+
+void appendFrame(QByteArray &bytes, const char *head, int headSize, const char *tail, int tailSize)
+{
     const int start = bytes.size();
-    bytes.resize(start + 1 + 2 * message.size());
+    bytes.resize(start + 1 + 2 * (headSize + tailSize));
     char *end = bytes.data() + start;
     *end++ = startByte;
-    // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
+    // The run of raw cancel bytes goes on from the head into the tail.
     int run = 0;
-    for (const char *next = message.cbegin(), *last = message.cend(); next != last;) {
-        const char *const special = skipPlain(next, last);
-        if (special != next) {
-            end = std::copy(next, special, end);
-            run = 0;
-            next = special;
-            continue;
+    for (const auto &[first, last] : {std::pair(head, head + headSize), std::pair(tail, tail + tailSize)}) {
+        for (const char *next = first; next != last;) {
+            // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
+            const char *const special = skipPlain(next, last);
+            if (special != next) {
+                end = std::copy(next, special, end);
+                run = 0;
+                next = special;
+                continue;
+            }
+            const char byte = *next++;
+            run = byte == cancelByte ? run + 1 : 0;
+            if (byte == startByte || byte == escapeByte || run > longestRawRun) {
+                *end++ = escapeByte;
+                run = 0;
+            }
+            *end++ = byte;
         }
-        const char byte = *next++;
-        run = byte == cancelByte ? run + 1 : 0;
-        if (byte == startByte || byte == escapeByte || run > longestRawRun) {
-            *end++ = escapeByte;
-            run = 0;
-        }
-        *end++ = byte;
     }
     bytes.truncate(int(end - bytes.constData()));
 }
@@ -143,7 +151,13 @@ int FrameCollector::nextCheckpoint() const
 
 QByteArray FrameCollector::takeMessage()
 {
-    return {m_bytes.data(), std::exchange(m_size, 0)};
+    const auto bytes = takeMessageInPlace();
+    return {bytes.data(), int(bytes.size())};
+}
+
+std::span<const char> FrameCollector::takeMessageInPlace()
+{
+    return {m_bytes.data(), size_t(std::exchange(m_size, 0))};
 }
 
 } // namespace Parcelo

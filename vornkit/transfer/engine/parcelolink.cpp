@@ -11,14 +11,16 @@ constexpr int readSize = 64 * 1024;
 /// Half a window: the peer deals with one half of what we send while we make the other.
 constexpr int mostGathered = int(Parcelo::maxWindow / 2);
 
+/// Room for half a window of the longest frames.
+constexpr int outputRoom = mostGathered * (1 + 2 * Parcelo::maxMessageLength);
+
 } // namespace
 
 ParceloLink::ParceloLink(SerialPort &port)
     : m_port(port)
     , m_input(readSize, Qt::Uninitialized)
 {
-    // Room for half a window of the longest frames, kept across flushes.
-    m_output.reserve(mostGathered * (1 + 2 * Parcelo::maxMessageLength));
+    m_output.reserve(outputRoom);
 }
 
 ParceloLink::~ParceloLink()
@@ -33,6 +35,19 @@ void ParceloLink::send(const ParceloMessage &message)
 {
     const int before = m_output.size();
     Parcelo::appendFrame(m_output, Parcelo::encode(message));
+    gathered(before);
+}
+
+void ParceloLink::sendBlock(quint32 number, quint32 slot, const char *data, int size)
+{
+    const int before = m_output.size();
+    const auto head = Parcelo::encodeDataBlockHead(number, slot, data, size);
+    Parcelo::appendFrame(m_output, head.data(), int(head.size()), data, size);
+    gathered(before);
+}
+
+void ParceloLink::gathered(int before)
+{
     m_counts.sent += m_output.size() - before;
     if (++m_gathered == mostGathered)
         flush();
@@ -42,9 +57,15 @@ void ParceloLink::flush()
 {
     if (m_output.isEmpty())
         return;
-    m_port.writeWhole(m_output.constData(), quint32(m_output.size()));
-    m_output.resize(0);
+    m_port.writeWhole(m_output);
     m_gathered = 0;
+    // The port may still hold the bytes, shared: then they are left to it, and the next frames go to new room.
+    if (m_output.isDetached()) {
+        m_output.resize(0);
+    } else {
+        m_output = QByteArray();
+        m_output.reserve(outputRoom);
+    }
 }
 
 std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
@@ -66,7 +87,8 @@ std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
                 return {};
             }
             if (collected == Collected::Message) {
-                if (auto message = Parcelo::decode(m_collector.takeMessage()))
+                const auto bytes = m_collector.takeMessageInPlace();
+                if (auto message = Parcelo::decode(bytes.data(), int(bytes.size())))
                     return message;
             }
         }
