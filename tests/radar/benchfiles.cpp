@@ -219,12 +219,12 @@ public:
                 m_count = 0;
             return Nothing;
         }
-        message = QByteArray(m_stored.data(), int(length));
         m_count = 0;
         if (length < headerSize)
             return Nothing;
-        const quint32 sum = wordAt(message, 4);
-        qToLittleEndian<quint32>(0, message.data() + 4);
+        const quint32 sum = qFromLittleEndian<quint32>(m_stored.data() + 4);
+        qToLittleEndian<quint32>(0, m_stored.data() + 4);
+        message = QByteArray::fromRawData(m_stored.data(), int(length));
         return checksum(message) == sum ? Message : Nothing;
     }
 
@@ -247,6 +247,7 @@ public:
         return count;
     }
 
+    /// Where it was collected: good until the next byte is taken.
     QByteArray message;
 
 private:
@@ -544,7 +545,7 @@ private:
                 return cancel();
             }
             m_written = true;
-            m_unstored.append(message(BlockAck, {field(0), field(1)}));
+            m_unstored.push_back({field(0), field(1)});
         } else if (type == SkipFile) {
             m_file.close();
             say(message(SkipFileAck));
@@ -558,13 +559,13 @@ private:
     /// The blocks of a piece are acknowledged once they are all on the disk.
     void caughtUp() override
     {
-        if (m_unstored.isEmpty())
+        if (m_unstored.empty())
             return;
-        const QByteArrayList acks = std::exchange(m_unstored, {});
+        const auto acks = std::exchange(m_unstored, {});
         if (!m_file.flush())
             return cancel();
-        for (const QByteArray &ack : acks)
-            say(ack);
+        for (const auto &[number, slot] : acks)
+            appendMessage(m_files.outgoing(this), BlockAck, {number, slot}, nullptr, 0);
     }
 
     void openFile(const QString &name, quint32 size, quint32 first, quint32 blockSize)
@@ -593,8 +594,8 @@ private:
     quint32 m_blockSize = largestBlock;
     quint32 m_offset = 0;
     bool m_written = false;
-    /// The answers to blocks that may still be in the file's buffer.
-    QByteArrayList m_unstored;
+    /// The numbers and slots of blocks that may still be in the file's buffer, to be answered.
+    std::vector<std::pair<quint32, quint32>> m_unstored;
 };
 
 BenchFiles::BenchFiles(BenchRadar &radar)

@@ -14,24 +14,55 @@ constexpr char startByte = 0x01;
 constexpr char escapeByte = 0x02;
 constexpr int longestRawRun = 4;
 
+using Lanes = quint8 __attribute__((vector_size(16)));
+constexpr int laneCount = sizeof(Lanes);
+
+bool isSpecial(char byte)
+{
+    return quint8(byte - startByte) <= quint8(cancelByte - startByte);
+}
+
+/// Where the lanes hold the first start, escape or cancel byte; laneCount when they hold none.
+int firstSpecial(const Lanes &lanes)
+{
+    const auto special = (lanes >= quint8(startByte)) & (lanes <= quint8(cancelByte));
+    const auto *marks = reinterpret_cast<const char *>(&special);
+    if (const quint64 low = qFromLittleEndian<quint64>(marks))
+        return std::countr_zero(low) / 8;
+    if (const quint64 high = qFromLittleEndian<quint64>(marks + 8))
+        return 8 + std::countr_zero(high) / 8;
+    return laneCount;
+}
+
 /// The first byte from the start on that is a start, an escape or a cancel byte, or the end. Data is mostly plain, so
 /// sixteen bytes are looked at together.
 const char *skipPlain(const char *start, const char *end)
 {
-    using Lanes = quint8 __attribute__((vector_size(16)));
-    constexpr int laneCount = sizeof(Lanes);
     for (; end - start >= laneCount; start += laneCount) {
         Lanes lanes;
         std::memcpy(&lanes, start, laneCount);
-        const auto notPlain = (lanes >= quint8(startByte)) & (lanes <= quint8(cancelByte));
-        const auto *marks = reinterpret_cast<const char *>(&notPlain);
-        if (const quint64 low = qFromLittleEndian<quint64>(marks))
-            return start + std::countr_zero(low) / 8;
-        if (const quint64 high = qFromLittleEndian<quint64>(marks + 8))
-            return start + 8 + std::countr_zero(high) / 8;
+        if (const int special = firstSpecial(lanes); special < laneCount)
+            return start + special;
     }
-    return std::find_if(start, end,
-                        [](char byte) { return quint8(byte - startByte) <= quint8(cancelByte - startByte); });
+    return std::find_if(start, end, isSpecial);
+}
+
+/// The same, with the plain bytes copied to the output on the way, in the same pass. Sixteen bytes are stored at a
+/// time, so the output must have room for as many bytes as remain.
+const char *copyPlain(const char *start, const char *end, char *&out)
+{
+    for (; end - start >= laneCount; start += laneCount, out += laneCount) {
+        Lanes lanes;
+        std::memcpy(&lanes, start, laneCount);
+        std::memcpy(out, &lanes, laneCount);
+        if (const int special = firstSpecial(lanes); special < laneCount) {
+            out += special;
+            return start + special;
+        }
+    }
+    const char *const special = std::find_if(start, end, isSpecial);
+    out = std::copy(start, special, out);
+    return special;
 }
 
 } // namespace
@@ -59,9 +90,7 @@ void appendFrame(QByteArray &bytes, const char *head, int headSize, const char *
     for (const auto &[first, last] : {std::pair(head, head + headSize), std::pair(tail, tail + tailSize)}) {
         for (const char *next = first; next != last;) {
             // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
-            const char *const special = skipPlain(next, last);
-            if (special != next) {
-                end = std::copy(next, special, end);
+            if (const char *const special = copyPlain(next, last, end); special != next) {
                 run = 0;
                 next = special;
                 continue;

@@ -59,19 +59,30 @@ void ParceloLink::flush()
         return;
     m_port.writeWhole(m_output);
     m_gathered = 0;
-    // The port may still hold the bytes, shared: then they are left to it, and the next frames go to new room.
     if (m_output.isDetached()) {
         m_output.resize(0);
-    } else {
-        m_output = QByteArray();
-        m_output.reserve(outputRoom);
+        return;
     }
+    // The port still holds those bytes, shared: the next frames go to room that it has given back, or to new room.
+    for (QByteArray &spare : m_spares) {
+        if (spare.isNull() || spare.isDetached()) {
+            std::swap(spare, m_output);
+            if (m_output.isNull())
+                m_output.reserve(outputRoom);
+            m_output.resize(0);
+            return;
+        }
+    }
+    m_output = QByteArray();
+    m_output.reserve(outputRoom);
 }
 
 std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
 {
     using Collected = Parcelo::FrameCollector::Collected;
-    const QDeadlineTimer deadline(limit, Qt::PreciseTimer);
+    // From the first time that nothing is at hand: a look at the clock for each message would cost more than the
+    // message.
+    std::optional<QDeadlineTimer> deadline;
     m_collector.restartCancelRun();
     // Bytes that have come already are taken without a look at the clock, up to a long message's worth.
     int unclocked = 0;
@@ -101,10 +112,12 @@ std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
         if (!atHand) {
             // The peer may be waiting for what we have gathered.
             flush();
-            if (deadline.hasExpired())
+            if (!deadline)
+                deadline.emplace(limit, Qt::PreciseTimer);
+            if (deadline->hasExpired())
                 return {};
             unclocked = 0;
-            m_port.readSome(m_input.data(), readSize, &received, quint16(deadline.remainingTime()));
+            m_port.readSome(m_input.data(), readSize, &received, quint16(deadline->remainingTime()));
         }
         unclocked += int(received);
         m_inputStart = 0;

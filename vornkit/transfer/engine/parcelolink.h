@@ -37,6 +37,8 @@ private:
     ParceloByteCounts m_counts;
     bool m_cancelled = false;
     QByteArray m_output;
+    /// Room for frames that the port may still hold, and gives back once it has sent them.
+    std::array<QByteArray, 2> m_spares;
     /// The frames in it.
     int m_gathered = 0;
     /// What has been read and not yet collected.
