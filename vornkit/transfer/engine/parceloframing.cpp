@@ -34,21 +34,9 @@ int firstSpecial(const Lanes &lanes)
     return laneCount;
 }
 
-/// The first byte from the start on that is a start, an escape or a cancel byte, or the end. Data is mostly plain, so
-/// sixteen bytes are looked at together.
-const char *skipPlain(const char *start, const char *end)
-{
-    for (; end - start >= laneCount; start += laneCount) {
-        Lanes lanes;
-        std::memcpy(&lanes, start, laneCount);
-        if (const int special = firstSpecial(lanes); special < laneCount)
-            return start + special;
-    }
-    return std::find_if(start, end, isSpecial);
-}
-
-/// The same, with the plain bytes copied to the output on the way, in the same pass. Sixteen bytes are stored at a
-/// time, so the output must have room for as many bytes as remain.
+/// Copies the plain bytes from the start on to the output, and gives the first byte that is a start, an escape or a
+/// cancel byte, or the end. Data is mostly plain, so sixteen bytes are looked at, and stored, together: the output must
+/// have room for as many bytes as remain.
 const char *copyPlain(const char *start, const char *end, char *&out)
 {
     for (; end - start >= laneCount; start += laneCount, out += laneCount) {
@@ -132,10 +120,10 @@ FrameCollector::Collected FrameCollector::collect(const char *bytes, int size, i
     while (next < end) {
         if (!m_escaped && isPlain(*next)) {
             const char *const limit = next + qMin(int(end - next), qMax(1, nextCheckpoint() - m_size));
-            const char *const first = next;
-            next = skipPlain(next, limit);
-            std::copy(first, next, m_bytes.data() + m_size);
-            m_size += int(next - first);
+            // The collection has room up to the limit.
+            char *stored = m_bytes.data() + m_size;
+            next = copyPlain(next, limit, stored);
+            m_size = int(stored - m_bytes.data());
             m_cancelRun = 0;
             if (next != limit || !settle())
                 continue;
