@@ -276,6 +276,9 @@ void EngineTest::framesAreByteExact_data()
         "01 04000000 213f2844 14000000 d9c60b34 09000000");
     row("DataBlock with stuffing", {DataBlock, {7, 5}, QByteArray::fromHex("030303030303 01 02 00")},
         "01 06000000 3937dddd 1d000000 07000000 05000000 03030303020303 0201 0202 00");
+    row("DataBlock whose plain bytes end a run",
+        {DataBlock, {7, 5}, QByteArray::fromHex("030303") + QByteArray(16, 'A') + QByteArray::fromHex("030303")},
+        "01 06000000 ac686168 2a000000 07000000 05000000 030303 41414141414141414141414141414141 030303");
     row("BlockAck", {BlockAck, {7, 5}}, "01 07000000 49ed6b23 14000000 07000000 05000000");
     row("SkipFile", {SkipFile}, "01 09000000 b9bc5553 0c000000");
     row("SkipFileAck", {SkipFileAck}, "01 0a000000 496ecb24 0c000000");

@@ -71,28 +71,40 @@ void appendFrame(QByteArray &bytes, const char *head, int headSize, const char *
 {
     const int start = bytes.size();
     bytes.resize(start + 1 + 2 * (headSize + tailSize));
-    char *end = bytes.data() + start;
-    *end++ = startByte;
+    char *out = bytes.data() + start;
+    *out++ = startByte;
     // The run of raw cancel bytes goes on from the head into the tail.
     int run = 0;
     for (const auto &[first, last] : {std::pair(head, head + headSize), std::pair(tail, tail + tailSize)}) {
         for (const char *next = first; next != last;) {
-            // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
-            if (const char *const special = copyPlain(next, last, end); special != next) {
+            // Neither a start, an escape nor a cancel byte: most of the data, which is stored sixteen bytes at a time
+            // as it is looked at. There is room for twice the bytes that remain.
+            if (last - next >= laneCount) {
+                Lanes lanes;
+                std::memcpy(&lanes, next, laneCount);
+                std::memcpy(out, &lanes, laneCount);
+                const int plain = firstSpecial(lanes);
+                next += plain;
+                out += plain;
+                if (plain > 0)
+                    run = 0;
+                if (plain == laneCount)
+                    continue;
+            } else if (!isSpecial(*next)) {
+                *out++ = *next++;
                 run = 0;
-                next = special;
                 continue;
             }
             const char byte = *next++;
             run = byte == cancelByte ? run + 1 : 0;
             if (byte == startByte || byte == escapeByte || run > longestRawRun) {
-                *end++ = escapeByte;
+                *out++ = escapeByte;
                 run = 0;
             }
-            *end++ = byte;
+            *out++ = byte;
         }
     }
-    bytes.truncate(int(end - bytes.constData()));
+    bytes.truncate(int(out - bytes.constData()));
 }
 
 bool FrameCollector::collect(char byte)
