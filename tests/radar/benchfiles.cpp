@@ -98,21 +98,48 @@ bool isSpecial(char byte)
     return quint8(byte - 1) < 3;
 }
 
+using Sixteen = quint8 __attribute__((vector_size(16)));
+
+/// The place of the first special byte among the sixteen, or 16.
+int firstSpecial(const Sixteen &bytes)
+{
+    // All ones in the place of each special byte.
+    const auto special = bytes - 1 < 3;
+    for (int half = 0; half < 2; ++half) {
+        if (const auto marks = qFromLittleEndian<quint64>(reinterpret_cast<const char *>(&special) + 8 * half))
+            return 8 * half + std::countr_zero(marks) / 8;
+    }
+    return 16;
+}
+
 /// The first special byte, or the end. Plain data, which most of it is, is passed over sixteen bytes at a time.
 const char *findSpecial(const char *from, const char *end)
 {
-    using Sixteen = quint8 __attribute__((vector_size(16)));
     for (; end - from >= 16; from += 16) {
         Sixteen bytes;
         std::memcpy(&bytes, from, sizeof bytes);
-        // All ones in the place of each special byte.
-        const auto special = bytes - 1 < 3;
-        for (int half = 0; half < 2; ++half) {
-            if (const auto marks = qFromLittleEndian<quint64>(reinterpret_cast<const char *>(&special) + 8 * half))
-                return from + 8 * half + std::countr_zero(marks) / 8;
-        }
+        if (const int special = firstSpecial(bytes); special < 16)
+            return from + special;
     }
     return std::find_if(from, end, isSpecial);
+}
+
+/// The same, with the plain bytes copied to the output as they are looked at, so the output must have room for all
+/// that remain.
+const char *copyPlain(const char *from, const char *end, char *&out)
+{
+    for (; end - from >= 16; from += 16, out += 16) {
+        Sixteen bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        std::memcpy(out, &bytes, sizeof bytes);
+        if (const int special = firstSpecial(bytes); special < 16) {
+            out += special;
+            return from + special;
+        }
+    }
+    const char *const special = std::find_if(from, end, isSpecial);
+    out = std::copy(from, special, out);
+    return special;
 }
 
 /// Adds a frame to the bytes: the start byte, then the message's parts, stuffed, in the order they are given.
@@ -134,9 +161,7 @@ public:
     void add(const char *in, const char *end)
     {
         while (in != end) {
-            const char *const special = findSpecial(in, end);
-            if (special != in) {
-                m_out = std::copy(in, special, m_out);
+            if (const char *const special = copyPlain(in, end, m_out); special != in) {
                 m_threes = 0;
                 in = special;
                 continue;
