@@ -63,18 +63,20 @@ void ParceloLink::flush()
         m_output.resize(0);
         return;
     }
-    // The port still holds those bytes, shared: the next frames go to room that it has given back, or to new room.
+    // The port still holds those bytes, shared: the next frames go to room that it has given back, or to new room as
+    // large as theirs.
+    const int used = m_output.size();
     for (QByteArray &spare : m_spares) {
         if (spare.isNull() || spare.isDetached()) {
             std::swap(spare, m_output);
             if (m_output.isNull())
-                m_output.reserve(outputRoom);
+                m_output.reserve(used);
             m_output.resize(0);
             return;
         }
     }
     m_output = QByteArray();
-    m_output.reserve(outputRoom);
+    m_output.reserve(used);
 }
 
 std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
