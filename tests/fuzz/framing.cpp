@@ -22,6 +22,7 @@ void checkRoundTrip(const ParceloMessage &message)
 
     Parcelo::FrameCollector collector;
     const QByteArray framed = Parcelo::frame(encoded);
+
     for (int i = 0; i < framed.size(); ++i) {
         if (collector.collect(framed[i])) {
             require(i == framed.size() - 1);
@@ -83,6 +84,11 @@ QList<QByteArray> collectInBulk(const QByteArray &bytes, int piece)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    // Framed in two parts, as a block behind its head, any bytes are framed the same.
+    const int seam = size == 0 ? 0 : int(data[0] % (size + 1));
+    QByteArray twoParts;
+    Parcelo::appendFrame(twoParts, bytes.constData(), seam, bytes.constData() + seam, bytes.size() - seam);
+    require(twoParts == Parcelo::frame(bytes));
     if (const auto message = Parcelo::decode(bytes))
         checkRoundTrip(*message);
 

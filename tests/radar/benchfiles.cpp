@@ -98,21 +98,48 @@ bool isSpecial(char byte)
     return quint8(byte - 1) < 3;
 }
 
+using Sixteen = quint8 __attribute__((vector_size(16)));
+
+/// The place of the first special byte among the sixteen, or 16.
+int firstSpecial(const Sixteen &bytes)
+{
+    // All ones in the place of each special byte.
+    const auto special = bytes - 1 < 3;
+    for (int half = 0; half < 2; ++half) {
+        if (const auto marks = qFromLittleEndian<quint64>(reinterpret_cast<const char *>(&special) + 8 * half))
+            return 8 * half + std::countr_zero(marks) / 8;
+    }
+    return 16;
+}
+
 /// The first special byte, or the end. Plain data, which most of it is, is passed over sixteen bytes at a time.
 const char *findSpecial(const char *from, const char *end)
 {
-    using Sixteen = quint8 __attribute__((vector_size(16)));
     for (; end - from >= 16; from += 16) {
         Sixteen bytes;
         std::memcpy(&bytes, from, sizeof bytes);
-        // All ones in the place of each special byte.
-        const auto special = bytes - 1 < 3;
-        for (int half = 0; half < 2; ++half) {
-            if (const auto marks = qFromLittleEndian<quint64>(reinterpret_cast<const char *>(&special) + 8 * half))
-                return from + 8 * half + std::countr_zero(marks) / 8;
-        }
+        if (const int special = firstSpecial(bytes); special < 16)
+            return from + special;
     }
     return std::find_if(from, end, isSpecial);
+}
+
+/// The same, with the plain bytes copied to the output as they are looked at, so the output must have room for all
+/// that remain.
+const char *copyPlain(const char *from, const char *end, char *&out)
+{
+    for (; end - from >= 16; from += 16, out += 16) {
+        Sixteen bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        std::memcpy(out, &bytes, sizeof bytes);
+        if (const int special = firstSpecial(bytes); special < 16) {
+            out += special;
+            return from + special;
+        }
+    }
+    const char *const special = std::find_if(from, end, isSpecial);
+    out = std::copy(from, special, out);
+    return special;
 }
 
 /// Adds a frame to the bytes: the start byte, then the message's parts, stuffed, in the order they are given.
@@ -134,9 +161,7 @@ public:
     void add(const char *in, const char *end)
     {
         while (in != end) {
-            const char *const special = findSpecial(in, end);
-            if (special != in) {
-                m_out = std::copy(in, special, m_out);
+            if (const char *const special = copyPlain(in, end, m_out); special != in) {
                 m_threes = 0;
                 in = special;
                 continue;
@@ -219,12 +244,12 @@ public:
                 m_count = 0;
             return Nothing;
         }
-        message = QByteArray(m_stored.data(), int(length));
         m_count = 0;
         if (length < headerSize)
             return Nothing;
-        const quint32 sum = wordAt(message, 4);
-        qToLittleEndian<quint32>(0, message.data() + 4);
+        const quint32 sum = qFromLittleEndian<quint32>(m_stored.data() + 4);
+        qToLittleEndian<quint32>(0, m_stored.data() + 4);
+        message = QByteArray::fromRawData(m_stored.data(), int(length));
         return checksum(message) == sum ? Message : Nothing;
     }
 
@@ -247,6 +272,7 @@ public:
         return count;
     }
 
+    /// Where it was collected: good until the next byte is taken.
     QByteArray message;
 
 private:
@@ -544,7 +570,7 @@ private:
                 return cancel();
             }
             m_written = true;
-            m_unstored.append(message(BlockAck, {field(0), field(1)}));
+            m_unstored.push_back({field(0), field(1)});
         } else if (type == SkipFile) {
             m_file.close();
             say(message(SkipFileAck));
@@ -558,13 +584,13 @@ private:
     /// The blocks of a piece are acknowledged once they are all on the disk.
     void caughtUp() override
     {
-        if (m_unstored.isEmpty())
+        if (m_unstored.empty())
             return;
-        const QByteArrayList acks = std::exchange(m_unstored, {});
+        const auto acks = std::exchange(m_unstored, {});
         if (!m_file.flush())
             return cancel();
-        for (const QByteArray &ack : acks)
-            say(ack);
+        for (const auto &[number, slot] : acks)
+            appendMessage(m_files.outgoing(this), BlockAck, {number, slot}, nullptr, 0);
     }
 
     void openFile(const QString &name, quint32 size, quint32 first, quint32 blockSize)
@@ -593,8 +619,8 @@ private:
     quint32 m_blockSize = largestBlock;
     quint32 m_offset = 0;
     bool m_written = false;
-    /// The answers to blocks that may still be in the file's buffer.
-    QByteArrayList m_unstored;
+    /// The numbers and slots of blocks that may still be in the file's buffer, to be answered.
+    std::vector<std::pair<quint32, quint32>> m_unstored;
 };
 
 BenchFiles::BenchFiles(BenchRadar &radar)

@@ -67,6 +67,7 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
     bool write(const char *bytes, quint32 length) override
     {
         const QByteArray frame(bytes, int(length));
+        wire += frame;
         if (frame == QByteArray(9, 3))
             letters += '!';
         Parcelo::FrameCollector collector;
@@ -130,6 +131,8 @@ struct Peer final : SerialPort, ParceloTransferUpdater {
     QStringList reports;
     /// How many messages each write held.
     QList<int> writes;
+    /// All that was written.
+    QByteArray wire;
 };
 
 /// The events of a stream, one byte at a time as the protocol tells them: each message, and "cancel" for the run of
@@ -197,6 +200,7 @@ private slots:
     void init();
     void framesAreByteExact_data();
     void framesAreByteExact();
+    void framesAreTheSameInTwoParts();
     void receives_data();
     void receives();
     void receiverSavesWhatItWouldOverwrite();
@@ -210,6 +214,7 @@ private slots:
     void eightCancelBytesEndARun();
     void halfAWindowGoesOutAtOnce();
     void sendsFilesInNumberedBlocks();
+    void sentBlocksAreFramedByteExact();
     void senderKeepsToTheReceiversLimits_data();
     void senderKeepsToTheReceiversLimits();
     void senderResumesOrSkips_data();
@@ -271,6 +276,9 @@ void EngineTest::framesAreByteExact_data()
         "01 04000000 213f2844 14000000 d9c60b34 09000000");
     row("DataBlock with stuffing", {DataBlock, {7, 5}, QByteArray::fromHex("030303030303 01 02 00")},
         "01 06000000 3937dddd 1d000000 07000000 05000000 03030303020303 0201 0202 00");
+    row("DataBlock whose plain bytes end a run",
+        {DataBlock, {7, 5}, QByteArray::fromHex("030303") + QByteArray(16, 'A') + QByteArray::fromHex("030303")},
+        "01 06000000 ac686168 2a000000 07000000 05000000 030303 41414141414141414141414141414141 030303");
     row("BlockAck", {BlockAck, {7, 5}}, "01 07000000 49ed6b23 14000000 07000000 05000000");
     row("SkipFile", {SkipFile}, "01 09000000 b9bc5553 0c000000");
     row("SkipFileAck", {SkipFileAck}, "01 0a000000 496ecb24 0c000000");
@@ -288,6 +296,18 @@ void EngineTest::framesAreByteExact()
     Peer reader;
     reader.write(frame.constData(), frame.size());
     QCOMPARE(reader.heard, Messages{message});
+}
+
+void EngineTest::framesAreTheSameInTwoParts()
+{
+    // A block's data is framed where it lies, behind its head: a run of cancel bytes goes on across the seam.
+    const QByteArray threes(7, 3);
+    const QByteArray message = threes + QByteArray::fromHex("0102") + threes + randomBytes(40, 4) + threes;
+    for (int seam = 0; seam <= message.size(); ++seam) {
+        QByteArray twoParts = "before";
+        Parcelo::appendFrame(twoParts, message.constData(), seam, message.constData() + seam, message.size() - seam);
+        QCOMPARE(twoParts.toHex(), ("before" + Parcelo::frame(message)).toHex());
+    }
 }
 
 void EngineTest::receives_data()
@@ -543,6 +563,21 @@ void EngineTest::sendsFilesInNumberedBlocks()
                                    end}));
     QCOMPARE(peer.reports, QStringList({"empty 0", "0+0", "even 2048", "2048+1024", "2048+1024", "complete", "odd 1025",
                                         "1025+1024", "1025+1", "complete"}));
+}
+
+void EngineTest::sentBlocksAreFramedByteExact()
+{
+    // Cancel bytes in runs, and a start and an escape byte on each side of the border between two blocks.
+    QByteArray data = QByteArray(2100, 3);
+    data.replace(1022, 4, QByteArray::fromHex("01020102"));
+    QVERIFY(writeFile(path("threes"), data));
+    Peer peer;
+    peer.answer = willingReceiver;
+
+    QVERIFY(send(peer, {"threes"}));
+
+    QCOMPARE(dataOf(peer.heard), data);
+    QCOMPARE(peer.wire.toHex(), framed(peer.heard).toHex());
 }
 
 void EngineTest::senderKeepsToTheReceiversLimits_data()

@@ -308,6 +308,13 @@ void TransferTest::portWritesInPieces()
     QCOMPARE(channel.written, QByteArrayList({bytes.left(255), bytes.mid(255, 255)}));
     port.flush();
     QCOMPARE(channel.written.join(), bytes);
+
+    // Frames go whole, behind what was written before them and in the same piece.
+    channel.written.clear();
+    port.writeBytes("before ");
+    port.writeWhole("frames");
+    port.writeWhole("alone");
+    QCOMPARE(channel.written, QByteArrayList({"before frames", "alone"}));
 }
 
 void TransferTest::portReadsWithinItsBudget()

@@ -6,7 +6,12 @@
 
 quint32 jamCrc(const QByteArray &bytes, quint32 before)
 {
-    return ~quint32(crc32(~before, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+    return jamCrc(bytes.constData(), bytes.size(), before);
+}
+
+quint32 jamCrc(const char *bytes, qint64 size, quint32 before)
+{
+    return ~quint32(crc32_z(~before, reinterpret_cast<const Bytef *>(bytes), size_t(size)));
 }
 
 std::optional<quint32> jamCrcOfFile(QIODevice &file, qint64 length)

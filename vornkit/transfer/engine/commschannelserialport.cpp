@@ -99,9 +99,15 @@ bool CommsChannelSerialPort::flush()
     return false;
 }
 
-bool CommsChannelSerialPort::writeWhole(const char *bytes, quint32 length)
+bool CommsChannelSerialPort::writeWhole(const QByteArray &bytes)
 {
-    d->pending.append(bytes, int(length));
+    // With nothing before them, the bytes go to the channel as they are, shared and not copied.
+    if (d->pending.isEmpty()) {
+        if (!bytes.isEmpty())
+            d->channel->write(bytes);
+        return false;
+    }
+    d->pending += bytes;
     return flush();
 }
 

@@ -30,7 +30,7 @@ public:
     bool readSome(char *buffer, quint32 capacity, quint32 *received, quint16 timeout) override;
     void unread(const char *bytes, quint32 length) override;
     /// Also sends what was written before, in the same piece.
-    bool writeWhole(const char *bytes, quint32 length) override;
+    bool writeWhole(const QByteArray &bytes) override;
 
     bool writeBytes(const QByteArray &bytes);
 

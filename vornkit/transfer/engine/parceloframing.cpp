@@ -14,24 +14,43 @@ constexpr char startByte = 0x01;
 constexpr char escapeByte = 0x02;
 constexpr int longestRawRun = 4;
 
-/// The first byte from the start on that is a start, an escape or a cancel byte, or the end. Data is mostly plain, so
-/// sixteen bytes are looked at together.
-const char *skipPlain(const char *start, const char *end)
+using Lanes = quint8 __attribute__((vector_size(16)));
+constexpr int laneCount = sizeof(Lanes);
+
+bool isSpecial(char byte)
 {
-    using Lanes = quint8 __attribute__((vector_size(16)));
-    constexpr int laneCount = sizeof(Lanes);
-    for (; end - start >= laneCount; start += laneCount) {
+    return quint8(byte - startByte) <= quint8(cancelByte - startByte);
+}
+
+/// Where the lanes hold the first start, escape or cancel byte; laneCount when they hold none.
+int firstSpecial(const Lanes &lanes)
+{
+    const auto special = (lanes >= quint8(startByte)) & (lanes <= quint8(cancelByte));
+    const auto *marks = reinterpret_cast<const char *>(&special);
+    if (const quint64 low = qFromLittleEndian<quint64>(marks))
+        return std::countr_zero(low) / 8;
+    if (const quint64 high = qFromLittleEndian<quint64>(marks + 8))
+        return 8 + std::countr_zero(high) / 8;
+    return laneCount;
+}
+
+/// Copies the plain bytes from the start on to the output, and gives the first byte that is a start, an escape or a
+/// cancel byte, or the end. Data is mostly plain, so sixteen bytes are looked at, and stored, together: the output must
+/// have room for as many bytes as remain.
+const char *copyPlain(const char *start, const char *end, char *&out)
+{
+    for (; end - start >= laneCount; start += laneCount, out += laneCount) {
         Lanes lanes;
         std::memcpy(&lanes, start, laneCount);
-        const auto notPlain = (lanes >= quint8(startByte)) & (lanes <= quint8(cancelByte));
-        const auto *marks = reinterpret_cast<const char *>(&notPlain);
-        if (const quint64 low = qFromLittleEndian<quint64>(marks))
-            return start + std::countr_zero(low) / 8;
-        if (const quint64 high = qFromLittleEndian<quint64>(marks + 8))
-            return start + 8 + std::countr_zero(high) / 8;
+        std::memcpy(out, &lanes, laneCount);
+        if (const int special = firstSpecial(lanes); special < laneCount) {
+            out += special;
+            return start + special;
+        }
     }
-    return std::find_if(start, end,
-                        [](char byte) { return quint8(byte - startByte) <= quint8(cancelByte - startByte); });
+    const char *const special = std::find_if(start, end, isSpecial);
+    out = std::copy(start, special, out);
+    return special;
 }
 
 } // namespace
@@ -45,29 +64,47 @@ QByteArray frame(const QByteArray &message)
 
 void appendFrame(QByteArray &bytes, const QByteArray &message)
 {
+    appendFrame(bytes, message.constData(), message.size(), nullptr, 0);
+}
+
+void appendFrame(QByteArray &bytes, const char *head, int headSize, const char *tail, int tailSize)
+{
     const int start = bytes.size();
-    bytes.resize(start + 1 + 2 * message.size());
-    char *end = bytes.data() + start;
-    *end++ = startByte;
-    // Neither a start, an escape nor a cancel byte: most of the data, which is copied in runs.
+    bytes.resize(start + 1 + 2 * (headSize + tailSize));
+    char *out = bytes.data() + start;
+    *out++ = startByte;
+    // The run of raw cancel bytes goes on from the head into the tail.
     int run = 0;
-    for (const char *next = message.cbegin(), *last = message.cend(); next != last;) {
-        const char *const special = skipPlain(next, last);
-        if (special != next) {
-            end = std::copy(next, special, end);
-            run = 0;
-            next = special;
-            continue;
+    for (const auto &[first, last] : {std::pair(head, head + headSize), std::pair(tail, tail + tailSize)}) {
+        for (const char *next = first; next != last;) {
+            // Neither a start, an escape nor a cancel byte: most of the data, which is stored sixteen bytes at a time
+            // as it is looked at. There is room for twice the bytes that remain.
+            if (last - next >= laneCount) {
+                Lanes lanes;
+                std::memcpy(&lanes, next, laneCount);
+                std::memcpy(out, &lanes, laneCount);
+                const int plain = firstSpecial(lanes);
+                next += plain;
+                out += plain;
+                if (plain > 0)
+                    run = 0;
+                if (plain == laneCount)
+                    continue;
+            } else if (!isSpecial(*next)) {
+                *out++ = *next++;
+                run = 0;
+                continue;
+            }
+            const char byte = *next++;
+            run = byte == cancelByte ? run + 1 : 0;
+            if (byte == startByte || byte == escapeByte || run > longestRawRun) {
+                *out++ = escapeByte;
+                run = 0;
+            }
+            *out++ = byte;
         }
-        const char byte = *next++;
-        run = byte == cancelByte ? run + 1 : 0;
-        if (byte == startByte || byte == escapeByte || run > longestRawRun) {
-            *end++ = escapeByte;
-            run = 0;
-        }
-        *end++ = byte;
     }
-    bytes.truncate(int(end - bytes.constData()));
+    bytes.truncate(int(out - bytes.constData()));
 }
 
 bool FrameCollector::collect(char byte)
@@ -95,10 +132,10 @@ FrameCollector::Collected FrameCollector::collect(const char *bytes, int size, i
     while (next < end) {
         if (!m_escaped && isPlain(*next)) {
             const char *const limit = next + qMin(int(end - next), qMax(1, nextCheckpoint() - m_size));
-            const char *const first = next;
-            next = skipPlain(next, limit);
-            std::copy(first, next, m_bytes.data() + m_size);
-            m_size += int(next - first);
+            // The collection has room up to the limit.
+            char *stored = m_bytes.data() + m_size;
+            next = copyPlain(next, limit, stored);
+            m_size = int(stored - m_bytes.data());
             m_cancelRun = 0;
             if (next != limit || !settle())
                 continue;
@@ -143,7 +180,13 @@ int FrameCollector::nextCheckpoint() const
 
 QByteArray FrameCollector::takeMessage()
 {
-    return {m_bytes.data(), std::exchange(m_size, 0)};
+    const auto bytes = takeMessageInPlace();
+    return {bytes.data(), int(bytes.size())};
+}
+
+std::span<const char> FrameCollector::takeMessageInPlace()
+{
+    return {m_bytes.data(), size_t(std::exchange(m_size, 0))};
 }
 
 } // namespace Parcelo

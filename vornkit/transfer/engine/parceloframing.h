@@ -2,6 +2,8 @@
 
 #include "parcelomessage.h"
 
+#include <span>
+
 namespace Parcelo {
 
 inline constexpr char cancelByte = 0x03;
@@ -13,6 +15,9 @@ inline const QByteArray cancelSequence(cancelRunLength + 1, cancelByte);
 QByteArray frame(const QByteArray &message);
 /// The same, added to the bytes.
 void appendFrame(QByteArray &bytes, const QByteArray &message);
+/// The frame of the message whose bytes are the head followed by the tail, added to the bytes: a block's data is
+/// framed where it lies, behind its head, and never copied into a message first.
+void appendFrame(QByteArray &bytes, const char *head, int headSize, const char *tail, int tailSize);
 
 /// Gathers the bytes of a link into encoded messages, which are still to be checked.
 class FrameCollector
@@ -33,6 +38,8 @@ public:
     Collected collect(const char *bytes, int size, int *taken);
     void restartCancelRun() { m_cancelRun = 0; }
     QByteArray takeMessage();
+    /// The same where it lies, until the next byte is collected.
+    std::span<const char> takeMessageInPlace();
 
 private:
     /// After a byte has been stored.

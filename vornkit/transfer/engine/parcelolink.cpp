@@ -11,14 +11,16 @@ constexpr int readSize = 64 * 1024;
 /// Half a window: the peer deals with one half of what we send while we make the other.
 constexpr int mostGathered = int(Parcelo::maxWindow / 2);
 
+/// Room for half a window of the longest frames.
+constexpr int outputRoom = mostGathered * (1 + 2 * Parcelo::maxMessageLength);
+
 } // namespace
 
 ParceloLink::ParceloLink(SerialPort &port)
     : m_port(port)
     , m_input(readSize, Qt::Uninitialized)
 {
-    // Room for half a window of the longest frames, kept across flushes.
-    m_output.reserve(mostGathered * (1 + 2 * Parcelo::maxMessageLength));
+    m_output.reserve(outputRoom);
 }
 
 ParceloLink::~ParceloLink()
@@ -33,6 +35,19 @@ void ParceloLink::send(const ParceloMessage &message)
 {
     const int before = m_output.size();
     Parcelo::appendFrame(m_output, Parcelo::encode(message));
+    gathered(before);
+}
+
+void ParceloLink::sendBlock(quint32 number, quint32 slot, const char *data, int size)
+{
+    const int before = m_output.size();
+    const auto head = Parcelo::encodeDataBlockHead(number, slot, data, size);
+    Parcelo::appendFrame(m_output, head.data(), int(head.size()), data, size);
+    gathered(before);
+}
+
+void ParceloLink::gathered(int before)
+{
     m_counts.sent += m_output.size() - before;
     if (++m_gathered == mostGathered)
         flush();
@@ -42,15 +57,34 @@ void ParceloLink::flush()
 {
     if (m_output.isEmpty())
         return;
-    m_port.writeWhole(m_output.constData(), quint32(m_output.size()));
-    m_output.resize(0);
+    m_port.writeWhole(m_output);
     m_gathered = 0;
+    if (m_output.isDetached()) {
+        m_output.resize(0);
+        return;
+    }
+    // The port still holds those bytes, shared: the next frames go to room that it has given back, or to new room as
+    // large as theirs.
+    const int used = m_output.size();
+    for (QByteArray &spare : m_spares) {
+        if (spare.isNull() || spare.isDetached()) {
+            std::swap(spare, m_output);
+            if (m_output.isNull())
+                m_output.reserve(used);
+            m_output.resize(0);
+            return;
+        }
+    }
+    m_output = QByteArray();
+    m_output.reserve(used);
 }
 
 std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
 {
     using Collected = Parcelo::FrameCollector::Collected;
-    const QDeadlineTimer deadline(limit, Qt::PreciseTimer);
+    // From the first time that nothing is at hand: a look at the clock for each message would cost more than the
+    // message.
+    std::optional<QDeadlineTimer> deadline;
     m_collector.restartCancelRun();
     // Bytes that have come already are taken without a look at the clock, up to a long message's worth.
     int unclocked = 0;
@@ -66,7 +100,8 @@ std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
                 return {};
             }
             if (collected == Collected::Message) {
-                if (auto message = Parcelo::decode(m_collector.takeMessage()))
+                const auto bytes = m_collector.takeMessageInPlace();
+                if (auto message = Parcelo::decode(bytes.data(), int(bytes.size())))
                     return message;
             }
         }
@@ -79,10 +114,12 @@ std::optional<ParceloMessage> ParceloLink::wait(std::chrono::milliseconds limit)
         if (!atHand) {
             // The peer may be waiting for what we have gathered.
             flush();
-            if (deadline.hasExpired())
+            if (!deadline)
+                deadline.emplace(limit, Qt::PreciseTimer);
+            if (deadline->hasExpired())
                 return {};
             unclocked = 0;
-            m_port.readSome(m_input.data(), readSize, &received, quint16(deadline.remainingTime()));
+            m_port.readSome(m_input.data(), readSize, &received, quint16(deadline->remainingTime()));
         }
         unclocked += int(received);
         m_inputStart = 0;

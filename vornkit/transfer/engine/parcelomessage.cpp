@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -57,30 +58,54 @@ QByteArray Parcelo::encode(const ParceloMessage &message)
     return bytes;
 }
 
-std::optional<ParceloMessage> Parcelo::decode(QByteArray bytes)
+std::optional<ParceloMessage> Parcelo::decode(const QByteArray &bytes)
 {
-    if (bytes.size() < ParceloMessageHeader::size)
+    return decode(bytes.constData(), bytes.size());
+}
+
+std::optional<ParceloMessage> Parcelo::decode(const char *bytes, int size)
+{
+    if (size < ParceloMessageHeader::size)
         return {};
-    const ParceloMessageHeader header = readHeader(bytes.constData());
-    setWordAt(bytes, crcOffset, 0);
-    if (header.length != quint32(bytes.size()) || header.crc != jamCrc(bytes))
+    const ParceloMessageHeader header = readHeader(bytes);
+    // Taken with the CRC field as 0, where the bytes lie.
+    constexpr char noCrc[wordSize] = {};
+    quint32 crc = jamCrc(bytes, crcOffset);
+    crc = jamCrc(noCrc, wordSize, crc);
+    crc = jamCrc(bytes + lengthOffset, size - lengthOffset, crc);
+    if (header.length != quint32(size) || header.crc != crc)
         return {};
 
     const auto known = fieldCounts.find(Type(header.type));
     if (known == fieldCounts.end())
         return {};
     const auto [type, fieldCount] = *known;
-    if (bytes.size() < fieldOffset(fieldCount))
+    const int payloadOffset = fieldOffset(fieldCount);
+    if (size < payloadOffset)
         return {};
 
-    ParceloMessage message{type, {}, bytes.mid(fieldOffset(fieldCount))};
-    for (int i = 0; i < fieldCount; ++i)
-        message.fields[i] = wordAt(bytes.constData(), fieldOffset(i));
+    int payloadSize = size - payloadOffset;
     if (type == Type::FileHeader) {
-        const int terminator = message.payload.indexOf('\0');
-        if (terminator < 0)
+        const auto *const terminator = static_cast<const char *>(std::memchr(bytes + payloadOffset, 0, payloadSize));
+        if (!terminator)
             return {};
-        message.payload.truncate(terminator);
+        payloadSize = int(terminator - (bytes + payloadOffset));
     }
+    ParceloMessage message{type, {}, QByteArray(bytes + payloadOffset, payloadSize)};
+    for (int i = 0; i < fieldCount; ++i)
+        message.fields[i] = wordAt(bytes, fieldOffset(i));
     return message;
+}
+
+std::array<char, Parcelo::dataBlockHeadSize> Parcelo::encodeDataBlockHead(quint32 number, quint32 slot,
+                                                                          const char *data, int size)
+{
+    static_assert(dataBlockHeadSize == fieldOffset(2));
+    std::array<char, dataBlockHeadSize> head = {};
+    qToLittleEndian(quint32(Type::DataBlock), head.data());
+    qToLittleEndian(quint32(dataBlockHeadSize + size), head.data() + lengthOffset);
+    qToLittleEndian(number, head.data() + fieldOffset(0));
+    qToLittleEndian(slot, head.data() + fieldOffset(1));
+    qToLittleEndian(jamCrc(data, size, jamCrc(head.data(), dataBlockHeadSize)), head.data() + crcOffset);
+    return head;
 }

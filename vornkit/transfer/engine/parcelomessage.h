@@ -57,6 +57,12 @@ ParceloMessageHeader readHeader(const char *bytes);
 
 QByteArray encode(const ParceloMessage &message);
 /// Empty for a damaged or malformed message, and for one of an unknown type.
-std::optional<ParceloMessage> decode(QByteArray bytes);
+std::optional<ParceloMessage> decode(const QByteArray &bytes);
+std::optional<ParceloMessage> decode(const char *bytes, int size);
+
+/// The fields of a DataBlock before its data.
+inline constexpr int dataBlockHeadSize = ParceloMessageHeader::size + 8;
+/// What a DataBlock's data follows on the wire. Its CRC covers the data where it lies, which is never copied.
+std::array<char, dataBlockHeadSize> encodeDataBlockHead(quint32 number, quint32 slot, const char *data, int size);
 
 } // namespace Parcelo

@@ -23,6 +23,7 @@ ParceloSender::ParceloSender(ParceloLink &link, ParceloTransferUpdater &updater,
     , m_updater(updater)
     , m_files(files)
     , m_ownBlockNumber(nextBlockNumber)
+    , m_slots(Parcelo::maxWindow)
 {}
 
 bool ParceloSender::run()
@@ -46,6 +47,13 @@ void ParceloSender::transmit(Unanswered &unanswered)
 {
     m_link.send(unanswered.message);
     unanswered.resendTime.setRemainingTime(transferTimeouts.resend);
+}
+
+void ParceloSender::transmit(quint32 slot, QDeadlineTimer resendTime)
+{
+    Block &block = m_slots[slot];
+    m_link.sendBlock(block.number, slot, block.data.data(), int(block.length));
+    block.resendTime = resendTime;
 }
 
 void ParceloSender::sendControl(const ParceloMessage &message, State next)
@@ -108,36 +116,38 @@ void ParceloSender::serveWindow()
 {
     // One look at the clock serves the whole window.
     const QDeadlineTimer now = QDeadlineTimer::current(Qt::PreciseTimer);
+    const QDeadlineTimer resendTime = now + transferTimeouts.resend.count();
     for (quint32 slot = 0; slot < m_window; ++slot) {
-        std::optional<Unanswered> &block = m_inFlight[slot];
-        if (block) {
-            if (block->resendTime <= now)
-                transmit(*block);
+        Block &block = m_slots[slot];
+        if (block.inFlight) {
+            if (block.resendTime <= now)
+                transmit(slot, resendTime);
         } else if (!m_exhausted) {
-            const auto message = readBlock(slot);
-            if (!message) {
+            if (!readBlock(block)) {
                 m_state = State::Failed;
                 return;
             }
-            transmit(block.emplace(Unanswered{*message}));
+            transmit(slot, resendTime);
         }
     }
 
-    const auto isFree = [](const std::optional<Unanswered> &block) { return !block; };
-    if (m_exhausted && std::ranges::all_of(m_inFlight, isFree) && offerNextFile())
+    const auto isFree = [](const Block &block) { return !block.inFlight; };
+    if (m_exhausted && std::ranges::all_of(m_slots, isFree) && offerNextFile())
         reportFile();
 }
 
-std::optional<ParceloMessage> ParceloSender::readBlock(quint32 slot)
+bool ParceloSender::readBlock(Block &block)
 {
     const quint32 length = qMin(m_blockSize, m_remaining);
-    QByteArray data(int(length), Qt::Uninitialized);
-    if (m_file.read(data.data(), length) != length)
-        return {};
+    if (m_file.read(block.data.data(), length) != length)
+        return false;
     m_remaining -= length;
     m_exhausted = m_remaining == 0;
     ++nextBlockNumber;
-    return ParceloMessage{Type::DataBlock, {m_ownBlockNumber++, slot}, data};
+    block.inFlight = true;
+    block.number = m_ownBlockNumber++;
+    block.length = length;
+    return true;
 }
 
 void ParceloSender::handle(const ParceloMessage &message)
@@ -175,8 +185,8 @@ void ParceloSender::onCrcCheckRequest(quint32 crc, quint32 length)
 
 void ParceloSender::onBlockAck(quint32 number, quint32 slot)
 {
-    if (slot >= m_window || !m_inFlight[slot] || m_inFlight[slot]->message.fields[0] != number)
+    if (slot >= m_window || !m_slots[slot].inFlight || m_slots[slot].number != number)
         return;
-    m_updater.fileTransferUpdate(m_fileSize - m_remaining, m_inFlight[slot]->message.payload.size());
-    m_inFlight[slot].reset();
+    m_slots[slot].inFlight = false;
+    m_updater.fileTransferUpdate(m_fileSize - m_remaining, m_slots[slot].length);
 }

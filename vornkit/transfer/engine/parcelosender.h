@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <vector>
+
 /// The sending role for one transfer. It repeats whatever stays unanswered, and never gives up on silence.
 class ParceloSender
 {
@@ -26,7 +28,17 @@ private:
         QDeadlineTimer resendTime = {};
     };
 
+    /// A block in flight, kept until it is acknowledged so that it can be sent again as it was.
+    struct Block {
+        bool inFlight = false;
+        quint32 number = 0;
+        quint32 length = 0;
+        QDeadlineTimer resendTime = {};
+        std::array<char, Parcelo::maxBlockSize> data;
+    };
+
     void transmit(Unanswered &unanswered);
+    void transmit(quint32 slot, QDeadlineTimer resendTime);
     void sendControl(const ParceloMessage &message, State next);
     void repeatControl();
 
@@ -36,7 +48,8 @@ private:
     void reportFile();
     void startSending(quint32 offset);
     void serveWindow();
-    std::optional<ParceloMessage> readBlock(quint32 slot);
+    /// False when the file did not give the bytes it should.
+    bool readBlock(Block &block);
 
     void handle(const ParceloMessage &message);
     void onCrcCheckRequest(quint32 crc, quint32 length);
@@ -50,7 +63,8 @@ private:
     Unanswered m_control = {};
     quint32 m_blockSize = Parcelo::maxBlockSize;
     quint32 m_window = Parcelo::maxWindow;
-    std::array<std::optional<Unanswered>, Parcelo::maxWindow> m_inFlight;
+    /// As many as the window can have.
+    std::vector<Block> m_slots;
 
     QFile m_file;
     quint32 m_fileSize = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 /// A byte stream with buffered writes and reads that wait. Used on one thread, except for abort() and isAborted().
 /// The results of the stream operations are true on failure.
@@ -30,10 +30,11 @@ public:
         Q_UNUSED(bytes);
         Q_ASSERT(length == 0);
     }
-    /// Writes bytes that belong together, such as a frame, and flushes them: in one piece, where the port can.
-    virtual bool writeWhole(const char *bytes, quint32 length)
+    /// Writes bytes that belong together, such as frames, and flushes them: in one piece, where the port can, and
+    /// shared rather than copied where it hands them on as they are.
+    virtual bool writeWhole(const QByteArray &bytes)
     {
-        write(bytes, length);
+        write(bytes.constData(), quint32(bytes.size()));
         return flush();
     }
 
