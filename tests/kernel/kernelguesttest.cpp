@@ -234,6 +234,7 @@ private:
 
     std::unique_ptr<TestWorkbench> m_workbench;
     double m_downloadRate = 0;
+    qint64 m_downloadBytes = 0;
 };
 
 void KernelGuestTest::initTestCase()
@@ -388,6 +389,7 @@ void KernelGuestTest::downloadsLogsByteForByte()
     for (const QByteArray &log : expected)
         bytes += log.size();
     m_downloadRate = double(bytes) / took;
+    m_downloadBytes = bytes;
     std::printf("download of %lld bytes in %lld ms\n", bytes, took);
 }
 
@@ -397,19 +399,27 @@ void KernelGuestTest::measuresTheLinkAlone()
     radar(first)->close();
     hid_device *device = hid_open_path(first.hidPath());
     QVERIFY(device);
-    constexpr int reports = 1500;
+    // As many reports as the download's bytes fill, so that the link alone is timed over as long a stretch of the
+    // emulator's ups and downs as the download was. The first of them alone, as the figure was once taken, for
+    // comparison.
+    const int reports = int(std::max<qint64>(m_downloadBytes / 63, 1500));
+    constexpr int firstReports = 1500;
     unsigned char report[65];
     QElapsedTimer timer;
+    qint64 firstMs = 0;
     first.tellBridge("flood " + QByteArray::number(reports));
     int received = 0;
     while (received < reports && hid_read_timeout(device, report, sizeof report, 10000) > 0) {
         if (received++ == 0)
             timer.start();
+        if (received == firstReports)
+            firstMs = timer.elapsed();
     }
     const double rate = 63.0 * (received - 1) / timer.elapsed();
     hid_close(device);
     QCOMPARE(received, reports);
-    std::printf("hidapi alone: %d reports, %.1f kB/s; the download: %.1f kB/s\n", received, rate, m_downloadRate);
+    std::printf("hidapi alone: %d reports, %.1f kB/s (the first %d, %.1f kB/s); the download: %.1f kB/s\n", received,
+                rate, firstReports, 63.0 * (firstReports - 1) / std::max<qint64>(firstMs, 1), m_downloadRate);
     printFigure("kernel_link_share", m_downloadRate / rate);
 }
 

@@ -24,9 +24,12 @@ QDate dayOf(const QString &seconds)
 
 bool isWithin(const QString &name, const QStringList &range)
 {
+    // All logs are asked for without a range, and then no name needs reading.
+    if (range.size() != 2)
+        return true;
     static const QRegularExpression isoDate(R"(\d{4}-\d\d-\d\d)");
     const QDate day = QDate::fromString(isoDate.match(name).captured(), Qt::ISODate);
-    return range.size() != 2 || (day.isValid() && dayOf(range[0]) <= day && day <= dayOf(range[1]));
+    return day.isValid() && dayOf(range[0]) <= day && day <= dayOf(range[1]);
 }
 
 enum Type : quint32 {
@@ -648,8 +651,11 @@ BenchFiles::BenchFiles(BenchRadar &radar)
     // The line delivers in a turn of its own, after the transfer has said its piece.
     connect(&toComputer, &BenchLine::arrived, &radar, &BenchRadar::sendNow);
     connect(&fromComputer, &BenchLine::arrived, this, [this](const QByteArray &bytes) {
-        if (m_transfer)
-            m_transfer->feed(bytes);
+        if (!m_transfer)
+            return;
+        m_transfer->feed(bytes);
+        // The answers go now that the transfer's own call is over, rather than in a turn of their own.
+        runLater();
     });
     for (const BenchLine *line : {&toComputer, &fromComputer}) {
         connect(line, &BenchLine::cut, this, [this] {

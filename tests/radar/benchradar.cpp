@@ -54,10 +54,7 @@ void BenchRadar::reply(const QString &status, const QStringList &body)
 
 void BenchRadar::send(const QByteArray &bytes)
 {
-    QMetaObject::invokeMethod(this, [this, bytes] {
-        d->output += bytes;
-        scheduleOutput();
-    });
+    QMetaObject::invokeMethod(this, [this, bytes] { sendNow(bytes); });
 }
 
 void BenchRadar::sendNow(const QByteArray &bytes)

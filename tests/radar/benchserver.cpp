@@ -15,8 +15,9 @@ BenchServer::BenchServer(BenchRadar &radar)
     connect(&radar, &BenchRadar::linkLost, this, &BenchServer::hangUp);
     radar.backlog = [this] { return m_socket ? m_socket->bytesToWrite() : 0; };
     connect(&radar, &BenchRadar::sent, this, [this](const QByteArray &bytes) {
-        if (m_socket)
-            m_socket->write(bytes);
+        // At once, rather than once the event loop hears that the socket may be written.
+        if (m_socket && m_socket->write(bytes) > 0)
+            m_socket->flush();
     });
 }
 

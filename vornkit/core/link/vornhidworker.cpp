@@ -24,6 +24,11 @@ constexpr int pauseAfterReadErrorMs = 100;
 /// Reports that are waiting already go to the channel together, so that a download wakes the GUI thread and the
 /// transfer's thread once for many reports rather than once for each.
 constexpr int mostReportsAtOnce = 64;
+/// A full report says that the radar had more to send. While such a stream flows, the reader lets the next few reports
+/// gather in the kernel's queue, which holds 64, rather than wake for each one: hidraw gives one report a read, and a
+/// wake-up for every report costs more than the report. A shorter report ends what the radar sent, and the reader
+/// waits for the next at once, so that an answer is handed on as soon as it comes.
+constexpr std::chrono::microseconds streamGathering{2000};
 
 using Report = std::array<unsigned char, reportSize>;
 
@@ -150,11 +155,16 @@ void VornHidWorker::primeRx()
         if (bytesRead <= 0)
             continue;
         QByteArray payloads = payloadOf(report, bytesRead);
+        int lastPayload = payloads.size();
         for (int taken = 1; taken < mostReportsAtOnce; ++taken) {
             if ((bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), 0)) <= 0)
                 break;
-            payloads += payloadOf(report, bytesRead);
+            const QByteArray payload = payloadOf(report, bytesRead);
+            payloads += payload;
+            lastPayload = payload.size();
         }
         emit dataReceived(payloads);
+        if (lastPayload == maximumPayload)
+            std::this_thread::sleep_for(streamGathering);
     }
 }

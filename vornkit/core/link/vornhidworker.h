@@ -30,7 +30,8 @@ public:
     void write(const QByteArray &data);
 
 public slots:
-    /// Reads until stop(). Called from another thread, it posts itself to its own.
+    /// Reads until stop(). Called from another thread, it posts itself to its own. While the radar sends full reports,
+    /// it reads them a few at a time.
     void primeRx();
 
 signals:
