@@ -242,6 +242,42 @@ private:
     }
 };
 
+/// Reports many short files, one a millisecond: more files in a second than a reader could take in.
+class ShortFilesWorker : public TransferWorker
+{
+public:
+    static constexpr int files = 1000;
+    static constexpr quint32 fileSize = 100;
+
+    explicit ShortFilesWorker(ICommsChannel *channel)
+        : TransferWorker(channel, nullptr)
+    {}
+
+    QSemaphore dialogShown;
+
+private:
+    void transfer(ParceloEngine &, ParceloTransferUpdater &updater, CommsChannelSerialPort &) override
+    {
+        dialogShown.acquire();
+        for (int file = 1; file <= files; ++file) {
+            updater.fileTransferRequest(QString("Log-%1.txt").arg(file), fileSize, false);
+            updater.fileTransferUpdate(fileSize / 2, fileSize / 2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        updater.transferComplete();
+    }
+};
+
+/// Counts the paintings of a widget.
+struct Paintings : QObject {
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 void chooseDates(QDialog *dialog, QDate from, QDate to)
 {
     dialog->findChild<QRadioButton *>("dateRangeRadioButton")->click();
@@ -264,6 +300,7 @@ private slots:
     void exchangesACommand();
     void progressDialogShowsShareAndRate();
     void progressComesInFewUpdates();
+    void manyShortFilesAreShownTogether();
     void periodsAreWholeDays_data();
     void periodsAreWholeDays();
     void selectionNeedsAFolderAndOrderedDates();
@@ -450,7 +487,7 @@ void TransferTest::progressComesInFewUpdates()
 
     QVERIFY(runTransfer(worker).complete);
     QVERIFY(!updates.isEmpty());
-    // Twenty a second would need five seconds for so many; unmerged there would be a hundred thousand.
+    // Ten a second would need ten seconds for so many; unmerged there would be a hundred thousand.
     QVERIFY2(updates.size() < 100, qPrintable(QString::number(updates.size())));
     QVERIFY(textChanges <= updates.size());
     constexpr quint32 total = BurstWorker::blocks * BurstWorker::blockSize;
@@ -461,6 +498,28 @@ void TransferTest::progressComesInFewUpdates()
     QCOMPARE(updates.last()[0].toUInt(), total);
     QCOMPARE(shownBytes, QString("%1 bytes").arg(total));
     QCOMPARE(shownShare, 50);
+}
+
+void TransferTest::manyShortFilesAreShownTogether()
+{
+    BareChannel channel;
+    ShortFilesWorker worker(&channel);
+    const QSignalSpy requests(&worker, &TransferWorker::fileTransferRequest);
+    Paintings barPaintings;
+    QString shownName;
+    const DialogUser<FileTransferDialog> user([&](FileTransferDialog *dialog) {
+        dialog->findChild<QProgressBar *>()->installEventFilter(&barPaintings);
+        connect(&worker, &TransferWorker::transferComplete, dialog,
+                [&, dialog] { shownName = dialog->findChild<QLineEdit *>("fileNameEdit")->text(); });
+        worker.dialogShown.release();
+    });
+
+    QVERIFY(runTransfer(worker).complete);
+    // Every file is told, in order, but the dialog shows them ten times a second, not once each.
+    QCOMPARE(requests.size(), ShortFilesWorker::files);
+    QCOMPARE(requests.last()[0].toString(), QString("Log-%1.txt").arg(ShortFilesWorker::files));
+    QCOMPARE(shownName, requests.last()[0].toString());
+    QVERIFY2(barPaintings.count < ShortFilesWorker::files / 10, qPrintable(QString::number(barPaintings.count)));
 }
 
 void TransferTest::periodsAreWholeDays_data()

@@ -22,8 +22,20 @@ QString bytesText(unsigned int count)
 struct FileTransferDialog::Private {
     void finish()
     {
-        ui.progressBar->setValue(fullBar);
+        showShare(fullBar);
         rateTimer.stop();
+    }
+
+    /// A bar repaints itself at once on each new value; here it is painted with the texts that change beside it, once
+    /// for all the reports that reach the dialog together.
+    void showShare(int share)
+    {
+        QProgressBar *bar = ui.progressBar;
+        if (bar->value() == share)
+            return;
+        bar->setUpdatesEnabled(false);
+        bar->setValue(share);
+        bar->setUpdatesEnabled(true);
     }
 
     Ui::FileTransferDialog ui;
@@ -49,7 +61,7 @@ void FileTransferDialog::fileTransferRequest(const QString &name, unsigned int s
 {
     d->ui.fileNameEdit->setText(name);
     d->ui.fileSizeEdit->setText(bytesText(size));
-    d->ui.progressBar->setValue(0);
+    d->showShare(0);
     qCDebug(vornkitLog) << "download" << name << size;
     d->fileSize = size;
     d->bytesCounted = 0;
@@ -64,7 +76,7 @@ void FileTransferDialog::fileTransferUpdate(unsigned int transferred, unsigned i
     if (d->fileSize > 0) {
         const quint64 percent = quint64(transferred) * fullBar / d->fileSize;
         if (percent <= fullBar)
-            d->ui.progressBar->setValue(int(percent));
+            d->showShare(int(percent));
     }
     d->ui.bytesReceivedEdit->setText(bytesText(transferred));
     d->bytesCounted += blockBytes;

@@ -10,8 +10,9 @@
 
 namespace {
 
-/// The progress of a file reaches the GUI at most this often, whatever the rate of its blocks.
-constexpr std::chrono::milliseconds progressInterval{50};
+/// The progress of a transfer reaches the GUI at most this often, whatever the rate of its blocks and files. Each
+/// showing repaints the progress dialog, which costs the GUI thread more than a block costs the transfer.
+constexpr std::chrono::milliseconds progressInterval{100};
 
 /// What the transfer thread has told, in order, for the worker's own thread.
 struct Report {
@@ -112,8 +113,9 @@ void TransferWorker::doWork()
         d->problem = port.isAborted() ? TransferProblem::connectionLost() : TransferProblem::cancelledByRadar();
 }
 
-/// A block's report costs the GUI thread more than the block costs the transfer: updates that come in a row are
-/// merged, and wait for the timer. Any other report brings them along at once, ahead of itself.
+/// Progress waits for the timer, in order, and updates that come in a row are merged: a new file, or a skipped one, is
+/// shown with the next showing, as many short files follow each other faster than anyone reads their names. The end of
+/// the transfer brings everything along at once, ahead of itself.
 void TransferWorker::Private::queue(TransferWorker *worker, const Report &report)
 {
     const QMutexLocker lock(&reportMutex);
@@ -124,9 +126,10 @@ void TransferWorker::Private::queue(TransferWorker *worker, const Report &report
         return;
     }
     reports.append(report);
-    if (!isUpdate && !std::exchange(drainPosted, true))
+    const bool isEnd = report.kind == Report::Kind::Complete || report.kind == Report::Kind::Failed;
+    if (isEnd && !std::exchange(drainPosted, true))
         QMetaObject::invokeMethod(worker, &TransferWorker::deliverReports, Qt::QueuedConnection);
-    else if (isUpdate && !std::exchange(timerPosted, true))
+    else if (!isEnd && !std::exchange(timerPosted, true))
         QMetaObject::invokeMethod(&progressTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
