@@ -3,6 +3,7 @@
 // bluetooth.sh has started the bus, the service and the adapters; it pairs, powers and unpairs them itself.
 
 #include "fleetdesk/fleetdesk.h"
+#include "guestwatch.h"
 #include "interfaces/host/ieditormanager.h"
 #include "interfaces/icommschannel.h"
 #include "interfaces/idevice.h"
@@ -43,6 +44,8 @@ namespace {
 /// The guest is emulated and slow.
 constexpr int patience = 120000;
 const QString completeText = "File transfer completed succesfully!";
+/// Downloads, each with the plain socket timed after it.
+constexpr int linkPairs = 3;
 constexpr char bluez[] = "org.bluez";
 constexpr char adapterInterface[] = "org.bluez.Adapter1";
 constexpr char deviceInterface[] = "org.bluez.Device1";
@@ -186,19 +189,6 @@ void printFigure(const char *name, double value)
     writeFile(environment("KERNEL_RESULTS") + "/figure-" + name, QByteArray::number(value, 'f', 3));
 }
 
-/// Watches the turns of the GUI thread's event loop, and keeps the longest gap between two.
-struct Turns : QObject {
-    Turns()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] { longestGapMs = std::max(longestGapMs, clock.restart()); });
-        clock.start();
-        timer.start(0);
-    }
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 longestGapMs = 0;
-};
-
 /// Sends the message and waits for the answer's end, many times over; the times in milliseconds, least first. Empty
 /// once the socket fails.
 QList<double> roundTrips(int handle, const QByteArray &message, const QByteArray &answerEnd)
@@ -269,8 +259,10 @@ private:
     bool openConfiguration();
     QString setting(const QString &label) const;
     void type(const QString &label, const QString &text);
-    /// The texts that the user is shown; `accepted` is called once the user has chosen the logs.
-    QStringList download(const QString &folder, const std::function<void()> &accepted = {});
+    /// The texts that the user is shown; `accepted` is called once the user has chosen the logs, `told` once the first
+    /// message shows.
+    QStringList download(const QString &folder, const std::function<void()> &accepted = {},
+                         const std::function<void()> &told = {});
     void screenshot(const QString &name);
     void closeEditors();
     /// An RFCOMM socket from the workbench's adapter to the radar's channel, -1 if none comes up.
@@ -280,8 +272,14 @@ private:
     PairingAgent m_agent;
     Radar m_radar;
     QString m_workbenchAdapter;
+    /// Downloads every log into a new folder and compares them with the radar's; the rate in kB/s, 0 on failure.
+    double downloadRate();
+    /// What a plain RFCOMM socket reads of the bridge's flood, with the workbench's link closed, in kB/s; 0 on failure.
+    double plainSocketRate();
+
     qint64 m_downloadBytes = 0;
-    double m_downloadRate = 0;
+    /// Of the first download and those of the pairs after it, in kB/s.
+    QList<double> m_downloadRates;
 };
 
 void BluetoothGuestTest::initTestCase()
@@ -397,9 +395,13 @@ void BluetoothGuestTest::type(const QString &label, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-QStringList BluetoothGuestTest::download(const QString &folder, const std::function<void()> &accepted)
+QStringList BluetoothGuestTest::download(const QString &folder, const std::function<void()> &accepted,
+                                         const std::function<void()> &told)
 {
-    MessageBoxes boxes;
+    const ShownBoxes boxes([&] {
+        if (told)
+            told();
+    });
     const DialogUser<DownloadSelectionDialog> user([folder, accepted](DownloadSelectionDialog *dialog) {
         dialog->findChild<QLineEdit *>("folderLineEdit")->setText(folder);
         dialog->findChild<QRadioButton *>("allDataRadioButton")->click();
@@ -488,77 +490,40 @@ void BluetoothGuestTest::changesASettingThatTheRadarKeeps()
 
 void BluetoothGuestTest::downloadsLogsByteForByte()
 {
-    const QTemporaryDir folder;
-    QElapsedTimer timer;
-    // When the GUI thread hears of bytes: where the link stood idle, and how long the start and the end took.
-    QList<double> arrivals;
-    const QMetaObject::Connection counting =
-        connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::onDataAvailable,
-                this, [&] { arrivals << timer.nsecsElapsed() / 1e6; });
-    double acceptedMs = -1, linkUpMs = -1;
-    const QMetaObject::Connection opening =
-        connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::opened, this,
-                [&] { linkUpMs = timer.nsecsElapsed() / 1e6; });
     m_radar.tellBridge("turns");
-    timer.start();
-    QCOMPARE(download(folder.path(), [&] { acceptedMs = timer.nsecsElapsed() / 1e6; }), QStringList{completeText});
-    const qint64 elapsed = timer.elapsed();
-    QObject::disconnect(counting);
-    QObject::disconnect(opening);
-    QVERIFY(!arrivals.isEmpty());
-    std::printf("the logs were chosen after %.0f ms; the link %s\n", acceptedMs,
-                linkUpMs < 0 ? "was up already" : qPrintable(QString::asprintf("came up after %.0f ms", linkUpMs)));
-    constexpr double pauseMs = 4;
-    QList<double> pauses;
-    for (int index = 1; index < arrivals.size(); ++index) {
-        if (const double gap = arrivals[index] - arrivals[index - 1]; gap > pauseMs)
-            pauses << gap;
-    }
-    std::sort(pauses.begin(), pauses.end());
-    std::printf("the first bytes came after %.0f ms, the last %.0f ms before the end; %d pauses of more than %.0f ms "
-                "between them, %.0f ms in all, median %.1f ms, longest %.1f ms\n",
-                arrivals.first(), elapsed - arrivals.last(), int(pauses.size()), pauseMs,
-                std::accumulate(pauses.begin(), pauses.end(), 0.0), pauses.isEmpty() ? 0 : pauses[pauses.size() / 2],
-                pauses.isEmpty() ? 0 : pauses.last());
-    const auto expected = filesIn(m_radar.logFolder());
-    QCOMPARE(expected.size(), 28);
-    QVERIFY(filesIn(folder.path()) == expected);
-    m_downloadBytes = 0;
-    for (const QByteArray &log : expected)
-        m_downloadBytes += log.size();
-    m_downloadRate = double(m_downloadBytes) / elapsed;
-    std::printf("download of %lld bytes in %lld ms, in %d arrivals\n", m_downloadBytes, elapsed, int(arrivals.size()));
+    const double rate = downloadRate();
+    QVERIFY(rate > 0);
+    m_downloadRates = {rate};
 }
 
 void BluetoothGuestTest::measuresTheLinkAlone()
 {
-    QVERIFY(m_downloadBytes > 0);
-    // The bridge serves one connection at a time: the workbench lets go of the radar first.
-    radar()->close();
-    m_radar.tellBridge("flood " + QByteArray::number(m_downloadBytes));
-    int handle = connectPlainly();
-    QVERIFY2(handle >= 0, strerror(errno));
-    QElapsedTimer timer;
-    qint64 received = 0;
-    char buffer[4096];
-    for (ssize_t count; received < m_downloadBytes && (count = ::recv(handle, buffer, sizeof buffer, 0)) > 0;) {
-        if (received == 0)
-            timer.start();
-        received += count;
+    QVERIFY(!m_downloadRates.isEmpty());
+    // The emulator's speed drifts with whatever else the computer does: each download is set against the plain socket
+    // right after it, and the figure is the middle one of three such pairs.
+    QList<double> shares;
+    for (int pair = 0; pair < linkPairs; ++pair) {
+        if (pair > 0) {
+            // Up, as it was for the first: the download is timed from the user's choice.
+            const QSignalSpy opened(radar()->commsChannel()->object(), SIGNAL(opened()));
+            radar()->requestCommsChannel(nullptr, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), patience);
+            m_downloadRates << downloadRate();
+        }
+        const double socketRate = plainSocketRate();
+        QVERIFY(m_downloadRates.last() > 0 && socketRate > 0);
+        shares << m_downloadRates.last() / socketRate;
+        std::printf("pair %d: the download %.1f kB/s, a plain RFCOMM socket %.1f kB/s, a share of %.3f\n", pair + 1,
+                    m_downloadRates.last(), socketRate, shares.last());
     }
-    const qint64 elapsed = std::max<qint64>(timer.elapsed(), 1);
-    ::close(handle);
-    QCOMPARE(received, m_downloadBytes);
-    const double rate = double(received) / elapsed;
-    std::printf("a plain RFCOMM socket: %lld bytes in %lld ms, %.1f kB/s; the download: %.1f kB/s\n", received, elapsed,
-                rate, m_downloadRate);
-    printFigure("bluetooth_link_share", m_downloadRate / rate);
+    std::sort(shares.begin(), shares.end());
+    printFigure("bluetooth_link_share", shares[shares.size() / 2]);
 
     // What each exchange of the download waits for, taken apart: the kernel's link alone, with the bridge echoing
     // what it reads; then the bridge and the bench radar answering a command on a plain socket.
     const QByteArray command = "INFO\r\n";
     m_radar.tellBridge("echo");
-    handle = connectPlainly();
+    int handle = connectPlainly();
     QVERIFY2(handle >= 0, strerror(errno));
     const QList<double> echoes = roundTrips(handle, command, command);
     ::close(handle);
@@ -571,6 +536,80 @@ void BluetoothGuestTest::measuresTheLinkAlone()
                 "a command that the bench radar answers %.1f ms (%.1f, %.1f)\n",
                 echoes.size(), echoes[echoes.size() / 2], echoes.first(), echoes.last(), answers[answers.size() / 2],
                 answers.first(), answers.last());
+}
+
+double BluetoothGuestTest::downloadRate()
+{
+    const QTemporaryDir folder;
+    QElapsedTimer timer;
+    // When the GUI thread hears of bytes: where the link stood idle, and how long the start and the end took.
+    QList<double> arrivals;
+    const QMetaObject::Connection counting =
+        connect(qobject_cast<VornCommsChannel *>(radar()->commsChannel()->object()), &VornCommsChannel::onDataAvailable,
+                this, [&] { arrivals << timer.nsecsElapsed() / 1e6; });
+    double acceptedMs = -1, toldMs = -1;
+    timer.start();
+    const QStringList told = download(
+        folder.path(), [&] { acceptedMs = timer.nsecsElapsed() / 1e6; }, [&] { toldMs = timer.nsecsElapsed() / 1e6; });
+    QObject::disconnect(counting);
+    if (told != QStringList{completeText} || arrivals.isEmpty() || acceptedMs < 0 || toldMs <= acceptedMs) {
+        qWarning("The download ended with \"%s\", after %d arrivals", qPrintable(told.join("\", \"")),
+                 int(arrivals.size()));
+        return 0;
+    }
+    // As over USB, the download is timed from the user's choice to the message that says how it went: the selection
+    // dialog's time to show is not the link's.
+    const double elapsed = toldMs - acceptedMs;
+    for (double &arrival : arrivals)
+        arrival -= acceptedMs;
+    constexpr double pauseMs = 4;
+    QList<double> pauses;
+    for (int index = 1; index < arrivals.size(); ++index) {
+        if (const double gap = arrivals[index] - arrivals[index - 1]; gap > pauseMs)
+            pauses << gap;
+    }
+    std::sort(pauses.begin(), pauses.end());
+    std::printf("the logs were chosen %.0f ms after the download was asked for; the first bytes came %.0f ms after "
+                "the choice, the last %.0f ms before the message; %d pauses of more than %.0f ms between them, %.0f ms "
+                "in all, median %.1f ms, longest %.1f ms\n",
+                acceptedMs, arrivals.first(), elapsed - arrivals.last(), int(pauses.size()), pauseMs,
+                std::accumulate(pauses.begin(), pauses.end(), 0.0), pauses.isEmpty() ? 0 : pauses[pauses.size() / 2],
+                pauses.isEmpty() ? 0 : pauses.last());
+    const auto expected = filesIn(m_radar.logFolder());
+    if (expected.size() != 28 || filesIn(folder.path()) != expected) {
+        qWarning("The %d logs received differ from the radar's %d", int(filesIn(folder.path()).size()),
+                 int(expected.size()));
+        return 0;
+    }
+    m_downloadBytes = 0;
+    for (const QByteArray &log : expected)
+        m_downloadBytes += log.size();
+    std::printf("download of %lld bytes in %.0f ms, in %d arrivals\n", m_downloadBytes, elapsed, int(arrivals.size()));
+    return double(m_downloadBytes) / elapsed;
+}
+
+double BluetoothGuestTest::plainSocketRate()
+{
+    // The bridge serves one connection at a time: the workbench lets go of the radar first.
+    radar()->close();
+    m_radar.tellBridge("flood " + QByteArray::number(m_downloadBytes));
+    const int handle = connectPlainly();
+    if (handle < 0) {
+        qWarning("No plain socket: %s", strerror(errno));
+        return 0;
+    }
+    QElapsedTimer timer;
+    qint64 received = 0;
+    char buffer[4096];
+    for (ssize_t count; received < m_downloadBytes && (count = ::recv(handle, buffer, sizeof buffer, 0)) > 0;) {
+        if (received == 0)
+            timer.start();
+        received += count;
+    }
+    const qint64 elapsed = std::max<qint64>(timer.elapsed(), 1);
+    ::close(handle);
+    std::printf("a plain RFCOMM socket: %lld bytes of %lld in %lld ms\n", received, m_downloadBytes, elapsed);
+    return received == m_downloadBytes ? double(received) / elapsed : 0;
 }
 
 void BluetoothGuestTest::switchingOffInMidReplyLeavesNoClaim()

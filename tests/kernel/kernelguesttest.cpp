@@ -2,6 +2,7 @@
 // guest that kerneltest.sh boots, as root; it plugs and unplugs the gadgets itself.
 
 #include "fleetdesk/fleetdesk.h"
+#include "guestwatch.h"
 #include "interfaces/host/ieditormanager.h"
 #include "interfaces/icommschannel.h"
 #include "interfaces/idevice.h"
@@ -37,6 +38,8 @@ namespace {
 /// The guest is emulated and slow.
 constexpr int patience = 180000;
 const QString completeText = "File transfer completed succesfully!";
+/// Downloads, each with the link alone timed after it.
+constexpr int linkPairs = 3;
 
 QString environment(const char *name)
 {
@@ -138,56 +141,6 @@ double cpuSeconds()
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-/// Answers each message box with OK, as the user does, and keeps their texts. It wakes when a box shows, where the
-/// tests' usual helper looks every few milliseconds: the download's figure is to count the workbench's own work.
-struct ShownBoxes : QObject {
-    /// Told when the first box shows.
-    explicit ShownBoxes(std::function<void()> first)
-        : first(std::move(first))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~ShownBoxes() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        auto *box = qobject_cast<QMessageBox *>(object);
-        if (!box || event->type() != QEvent::Show)
-            return false;
-        if (texts.isEmpty())
-            first();
-        texts.append(box->text());
-        // Once it is running.
-        QTimer::singleShot(0, box, [box] {
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
-        });
-        return false;
-    }
-
-    const std::function<void()> first;
-    QStringList texts;
-};
-
-/// Watches the turns of the GUI thread's event loop, and keeps the longest gap between two.
-struct Turns : QObject {
-    Turns()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            longestGapMs = std::max(longestGapMs, clock.restart());
-            ++count;
-        });
-        clock.start();
-        timer.start(0);
-    }
-    QTimer timer;
-    QElapsedTimer clock;
-    int count = 0;
-    qint64 longestGapMs = 0;
-};
-
 } // namespace
 
 class KernelGuestTest : public QObject
@@ -233,7 +186,13 @@ private:
     void closeEditors();
 
     std::unique_ptr<TestWorkbench> m_workbench;
-    double m_downloadRate = 0;
+    /// Downloads every log into a new folder and compares them with the radar's; the rate in kB/s, 0 on failure.
+    double downloadRate();
+    /// What hidapi alone reads of the radar's flood, with the workbench's channel closed, in kB/s; 0 on failure.
+    double linkAloneRate();
+
+    /// Of the first download and those of the pairs after it, in kB/s.
+    QList<double> m_downloadRates;
     qint64 m_downloadBytes = 0;
 };
 
@@ -374,31 +333,68 @@ void KernelGuestTest::changesASettingThatTheRadarKeeps()
 
 void KernelGuestTest::downloadsLogsByteForByte()
 {
-    const QTemporaryDir folder;
-    qint64 took = -1;
     const auto threads = threadUse();
     // The bridge counts the reports of the download alone.
     first.tellBridge("counts");
-    QCOMPARE(download(first, folder.path(), &took), QStringList{completeText});
+    const double rate = downloadRate();
     first.tellBridge("counts");
     printThreadUse("during the download", threads);
-    const auto expected = filesIn(first.logFolder());
-    QCOMPARE(expected.size(), 28);
-    QVERIFY(filesIn(folder.path()) == expected);
-    qint64 bytes = 0;
-    for (const QByteArray &log : expected)
-        bytes += log.size();
-    m_downloadRate = double(bytes) / took;
-    m_downloadBytes = bytes;
-    std::printf("download of %lld bytes in %lld ms\n", bytes, took);
+    QVERIFY(rate > 0);
+    m_downloadRates = {rate};
 }
 
 void KernelGuestTest::measuresTheLinkAlone()
 {
+    QVERIFY(!m_downloadRates.isEmpty());
+    // The emulator's speed drifts with whatever else the computer does, by a tenth or more within a minute: each
+    // download is set against the link alone right after it, and the figure is the middle one of three such pairs.
+    QList<double> shares;
+    for (int pair = 0; pair < linkPairs; ++pair) {
+        if (pair > 0) {
+            // Open, as it was for the first: the download is timed from the user's choice.
+            const QSignalSpy opened(radar(first)->commsChannel()->object(), SIGNAL(opened()));
+            radar(first)->requestCommsChannel(nullptr, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), patience);
+            m_downloadRates << downloadRate();
+        }
+        const double linkRate = linkAloneRate();
+        QVERIFY(m_downloadRates.last() > 0 && linkRate > 0);
+        shares << m_downloadRates.last() / linkRate;
+        std::printf("pair %d: the download %.1f kB/s, hidapi alone %.1f kB/s, a share of %.3f\n", pair + 1,
+                    m_downloadRates.last(), linkRate, shares.last());
+    }
+    std::sort(shares.begin(), shares.end());
+    printFigure("kernel_link_share", shares[shares.size() / 2]);
+}
+
+double KernelGuestTest::downloadRate()
+{
+    const QTemporaryDir folder;
+    qint64 took = -1;
+    if (const QStringList told = download(first, folder.path(), &took); told != QStringList{completeText}) {
+        qWarning("The download ended with \"%s\"", qPrintable(told.join("\", \"")));
+        return 0;
+    }
+    const auto expected = filesIn(first.logFolder());
+    if (expected.size() != 28 || filesIn(folder.path()) != expected) {
+        qWarning("The %d logs received differ from the radar's %d", int(filesIn(folder.path()).size()),
+                 int(expected.size()));
+        return 0;
+    }
+    m_downloadBytes = 0;
+    for (const QByteArray &log : expected)
+        m_downloadBytes += log.size();
+    std::printf("download of %lld bytes in %lld ms\n", m_downloadBytes, took);
+    return double(m_downloadBytes) / took;
+}
+
+double KernelGuestTest::linkAloneRate()
+{
     // The workbench lets go of the radar first, so that its reader takes none of the reports.
     radar(first)->close();
     hid_device *device = hid_open_path(first.hidPath());
-    QVERIFY(device);
+    if (!device)
+        return 0;
     // As many reports as the download's bytes fill, so that the link alone is timed over as long a stretch of the
     // emulator's ups and downs as the download was. The first of them alone, as the figure was once taken, for
     // comparison.
@@ -415,12 +411,11 @@ void KernelGuestTest::measuresTheLinkAlone()
         if (received == firstReports)
             firstMs = timer.elapsed();
     }
-    const double rate = 63.0 * (received - 1) / timer.elapsed();
+    const double rate = 63.0 * (received - 1) / std::max<qint64>(timer.elapsed(), 1);
     hid_close(device);
-    QCOMPARE(received, reports);
-    std::printf("hidapi alone: %d reports, %.1f kB/s (the first %d, %.1f kB/s); the download: %.1f kB/s\n", received,
-                rate, firstReports, 63.0 * (firstReports - 1) / std::max<qint64>(firstMs, 1), m_downloadRate);
-    printFigure("kernel_link_share", m_downloadRate / rate);
+    std::printf("hidapi alone: %d reports of %d, %.1f kB/s (the first %d, %.1f kB/s)\n", received, reports, rate,
+                firstReports, 63.0 * (firstReports - 1) / std::max<qint64>(firstMs, 1));
+    return received == reports ? rate : 0;
 }
 
 void KernelGuestTest::unpluggingInMidReplyLeavesNoClaim()
