@@ -3,6 +3,8 @@
 #include "transfertimeouts.h"
 #include "vornkit/logging.h"
 
+#include <QFileInfo>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -68,6 +70,13 @@ bool ParceloReceiver::onFileHeader(const ParceloMessage &header)
         if (m_file && !m_file->isComplete() && header.payload != m_header.payload)
             return false;
         m_header = header;
+        // A file that is not there yet is answered first, and made while the radar begins to send: making and
+        // reserving it costs more than the rest of the answer, and each file of a download waits for it.
+        if (QFileInfo(localPath()).size() == 0) {
+            m_link.send(readyAnswer());
+            // Should a copy appear meanwhile, the blocks that come must not go into it unasked.
+            return openFile() && m_headerAnswer.type == Type::ReceiveReady;
+        }
         if (!openFile())
             return false;
     }
@@ -75,13 +84,24 @@ bool ParceloReceiver::onFileHeader(const ParceloMessage &header)
     return true;
 }
 
+QString ParceloReceiver::localPath() const
+{
+    return m_folder + plainName(QString::fromLatin1(m_header.payload));
+}
+
+ParceloMessage ParceloReceiver::readyAnswer() const
+{
+    const quint32 proposedBlockSize = m_header.fields[2];
+    return {Type::ReceiveReady, {Parcelo::limited(proposedBlockSize, Parcelo::maxBlockSize), Parcelo::maxWindow}};
+}
+
 bool ParceloReceiver::openFile()
 {
     qCDebug(vornkitLog) << "START FILE TRANSFER";
-    const auto [size, firstBlock, proposedBlockSize] = m_header.fields;
+    const quint32 size = m_header.fields[0];
     const QString name = QString::fromLatin1(m_header.payload);
-    const QString path = m_folder + plainName(name);
-    m_firstBlock = firstBlock;
+    const QString path = localPath();
+    m_firstBlock = m_header.fields[1];
     m_bytesReceived = 0;
     if (!m_file.emplace(path, size).open())
         return false;
@@ -89,8 +109,8 @@ bool ParceloReceiver::openFile()
     const qint64 copyLength = m_file->size();
     m_updater.fileTransferRequest(name, size, copyLength > 0);
     if (copyLength == 0) {
-        m_blockSize = Parcelo::limited(proposedBlockSize, Parcelo::maxBlockSize);
-        m_headerAnswer = {Type::ReceiveReady, {m_blockSize, Parcelo::maxWindow}};
+        m_headerAnswer = readyAnswer();
+        m_blockSize = m_headerAnswer.fields[0];
         return m_file->startAt(0);
     }
 

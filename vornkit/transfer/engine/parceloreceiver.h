@@ -34,6 +34,10 @@ private:
     bool onEndOfTransfer();
 
     bool openFile();
+    /// Where the file of the current header goes.
+    QString localPath() const;
+    /// The answer to the current header when there is no copy of its file.
+    ParceloMessage readyAnswer() const;
     /// Writes the blocks of the run in one piece, then acknowledges them.
     bool storeRun();
 
