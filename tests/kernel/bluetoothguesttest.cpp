@@ -498,26 +498,11 @@ void BluetoothGuestTest::downloadsLogsByteForByte()
 
 void BluetoothGuestTest::measuresTheLinkAlone()
 {
-    QVERIFY(!m_downloadRates.isEmpty());
-    // The emulator's speed drifts with whatever else the computer does: each download is set against the plain socket
-    // right after it, and the figure is the middle one of three such pairs.
-    QList<double> shares;
-    for (int pair = 0; pair < linkPairs; ++pair) {
-        if (pair > 0) {
-            // Up, as it was for the first: the download is timed from the user's choice.
-            const QSignalSpy opened(radar()->commsChannel()->object(), SIGNAL(opened()));
-            radar()->requestCommsChannel(nullptr, nullptr);
-            QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), patience);
-            m_downloadRates << downloadRate();
-        }
-        const double socketRate = plainSocketRate();
-        QVERIFY(m_downloadRates.last() > 0 && socketRate > 0);
-        shares << m_downloadRates.last() / socketRate;
-        std::printf("pair %d: the download %.1f kB/s, a plain RFCOMM socket %.1f kB/s, a share of %.3f\n", pair + 1,
-                    m_downloadRates.last(), socketRate, shares.last());
-    }
-    std::sort(shares.begin(), shares.end());
-    printFigure("bluetooth_link_share", shares[shares.size() / 2]);
+    const double share = middleShare(
+        radar(), m_downloadRates, linkPairs, [this] { return downloadRate(); }, [this] { return plainSocketRate(); },
+        "a plain RFCOMM socket", patience);
+    QVERIFY(share > 0);
+    printFigure("bluetooth_link_share", share);
 
     // What each exchange of the download waits for, taken apart: the kernel's link alone, with the bridge echoing
     // what it reads; then the bridge and the bench radar answering a command on a plain socket.

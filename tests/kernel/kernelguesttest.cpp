@@ -345,26 +345,11 @@ void KernelGuestTest::downloadsLogsByteForByte()
 
 void KernelGuestTest::measuresTheLinkAlone()
 {
-    QVERIFY(!m_downloadRates.isEmpty());
-    // The emulator's speed drifts with whatever else the computer does, by a tenth or more within a minute: each
-    // download is set against the link alone right after it, and the figure is the middle one of three such pairs.
-    QList<double> shares;
-    for (int pair = 0; pair < linkPairs; ++pair) {
-        if (pair > 0) {
-            // Open, as it was for the first: the download is timed from the user's choice.
-            const QSignalSpy opened(radar(first)->commsChannel()->object(), SIGNAL(opened()));
-            radar(first)->requestCommsChannel(nullptr, nullptr);
-            QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), patience);
-            m_downloadRates << downloadRate();
-        }
-        const double linkRate = linkAloneRate();
-        QVERIFY(m_downloadRates.last() > 0 && linkRate > 0);
-        shares << m_downloadRates.last() / linkRate;
-        std::printf("pair %d: the download %.1f kB/s, hidapi alone %.1f kB/s, a share of %.3f\n", pair + 1,
-                    m_downloadRates.last(), linkRate, shares.last());
-    }
-    std::sort(shares.begin(), shares.end());
-    printFigure("kernel_link_share", shares[shares.size() / 2]);
+    const double share = middleShare(
+        radar(first), m_downloadRates, linkPairs, [this] { return downloadRate(); }, [this] { return linkAloneRate(); },
+        "hidapi alone", patience);
+    QVERIFY(share > 0);
+    printFigure("kernel_link_share", share);
 }
 
 double KernelGuestTest::downloadRate()

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 
 #include <atomic>
+#include <functional>
 #include <semaphore>
 #include <thread>
 
@@ -217,15 +218,13 @@ private:
     QTimer m_timer;
 };
 
-/// Reports a burst of blocks, far faster than anyone can read them, once the progress dialog is up.
-class BurstWorker : public TransferWorker
+/// Reports what its script tells, once the progress dialog is up, and moves no bytes.
+class ReportingWorker : public TransferWorker
 {
 public:
-    static constexpr quint32 blocks = 100000;
-    static constexpr quint32 blockSize = 1024;
-
-    explicit BurstWorker(ICommsChannel *channel)
+    explicit ReportingWorker(ICommsChannel *channel, std::function<void(ParceloTransferUpdater &)> script)
         : TransferWorker(channel, nullptr)
+        , m_script(std::move(script))
     {}
 
     QSemaphore dialogShown;
@@ -234,38 +233,11 @@ private:
     void transfer(ParceloEngine &, ParceloTransferUpdater &updater, CommsChannelSerialPort &) override
     {
         dialogShown.acquire();
-        // Twice the size that comes, so that the bar's share is not the 100 that the end shows anyway.
-        updater.fileTransferRequest("burst", 2 * blocks * blockSize, false);
-        for (quint32 block = 1; block <= blocks; ++block)
-            updater.fileTransferUpdate(block * blockSize, blockSize);
+        m_script(updater);
         updater.transferComplete();
     }
-};
 
-/// Reports many short files, one a millisecond: more files in a second than a reader could take in.
-class ShortFilesWorker : public TransferWorker
-{
-public:
-    static constexpr int files = 1000;
-    static constexpr quint32 fileSize = 100;
-
-    explicit ShortFilesWorker(ICommsChannel *channel)
-        : TransferWorker(channel, nullptr)
-    {}
-
-    QSemaphore dialogShown;
-
-private:
-    void transfer(ParceloEngine &, ParceloTransferUpdater &updater, CommsChannelSerialPort &) override
-    {
-        dialogShown.acquire();
-        for (int file = 1; file <= files; ++file) {
-            updater.fileTransferRequest(QString("Log-%1.txt").arg(file), fileSize, false);
-            updater.fileTransferUpdate(fileSize / 2, fileSize / 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        updater.transferComplete();
-    }
+    const std::function<void(ParceloTransferUpdater &)> m_script;
 };
 
 /// Counts the paintings of a widget.
@@ -468,7 +440,15 @@ void TransferTest::progressDialogShowsShareAndRate()
 void TransferTest::progressComesInFewUpdates()
 {
     BareChannel channel;
-    BurstWorker worker(&channel);
+    // A burst of blocks, far faster than anyone can read them.
+    constexpr quint32 blocks = 100000;
+    constexpr quint32 blockSize = 1024;
+    ReportingWorker worker(&channel, [](ParceloTransferUpdater &updater) {
+        // Twice the size that comes, so that the bar's share is not the 100 that the end shows anyway.
+        updater.fileTransferRequest("burst", 2 * blocks * blockSize, false);
+        for (quint32 block = 1; block <= blocks; ++block)
+            updater.fileTransferUpdate(block * blockSize, blockSize);
+    });
     const QSignalSpy updates(&worker, &TransferWorker::fileTransferUpdate);
     int textChanges = 0;
     QString shownBytes;
@@ -490,7 +470,7 @@ void TransferTest::progressComesInFewUpdates()
     // Ten a second would need ten seconds for so many; unmerged there would be a hundred thousand.
     QVERIFY2(updates.size() < 100, qPrintable(QString::number(updates.size())));
     QVERIFY(textChanges <= updates.size());
-    constexpr quint32 total = BurstWorker::blocks * BurstWorker::blockSize;
+    constexpr quint32 total = blocks * blockSize;
     quint64 counted = 0;
     for (const QVariantList &update : updates)
         counted += update[1].toUInt();
@@ -503,7 +483,16 @@ void TransferTest::progressComesInFewUpdates()
 void TransferTest::manyShortFilesAreShownTogether()
 {
     BareChannel channel;
-    ShortFilesWorker worker(&channel);
+    // Many short files, one a millisecond: more in a second than a reader could take in.
+    constexpr int files = 1000;
+    constexpr quint32 fileSize = 100;
+    ReportingWorker worker(&channel, [](ParceloTransferUpdater &updater) {
+        for (int file = 1; file <= files; ++file) {
+            updater.fileTransferRequest(QString("Log-%1.txt").arg(file), fileSize, false);
+            updater.fileTransferUpdate(fileSize / 2, fileSize / 2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     const QSignalSpy requests(&worker, &TransferWorker::fileTransferRequest);
     Paintings barPaintings;
     QString shownName;
@@ -516,10 +505,10 @@ void TransferTest::manyShortFilesAreShownTogether()
 
     QVERIFY(runTransfer(worker).complete);
     // Every file is told, in order, but the dialog shows them ten times a second, not once each.
-    QCOMPARE(requests.size(), ShortFilesWorker::files);
-    QCOMPARE(requests.last()[0].toString(), QString("Log-%1.txt").arg(ShortFilesWorker::files));
+    QCOMPARE(requests.size(), files);
+    QCOMPARE(requests.last()[0].toString(), QString("Log-%1.txt").arg(files));
     QCOMPARE(shownName, requests.last()[0].toString());
-    QVERIFY2(barPaintings.count < ShortFilesWorker::files / 10, qPrintable(QString::number(barPaintings.count)));
+    QVERIFY2(barPaintings.count < files / 10, qPrintable(QString::number(barPaintings.count)));
 }
 
 void TransferTest::periodsAreWholeDays_data()
