@@ -4,10 +4,12 @@
 #include "tests/support/testmain.h"
 #include "vornkit/core/link/vornbluetoothcommschannel.h"
 #include "vornkit/core/link/vornhidcommschannel.h"
+#include "vornkit/core/link/vornhidworker.h"
 #include "vornkit/transfer/engine/channelinbox.h"
 #include "vornkit/transfer/engine/commschannelserialport.h"
 
 #include <csignal>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -41,6 +43,9 @@ struct BluetoothPeer : FakeRfcommPort {
 
     QByteArray input;
 };
+
+/// A report's deadline, shortened for the tests that wait for it.
+constexpr std::chrono::milliseconds shortDeadline{300};
 
 QByteArray countingBytes(int size)
 {
@@ -107,24 +112,33 @@ void TransportTest::usbWritesReports_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("writeMs");
     QTest::addColumn<QList<int>>("lengths");
-    QTest::newRow("nothing") << 0 << 0 << QList<int>{};
-    QTest::newRow("one full report") << 63 << 0 << QList<int>{63};
-    QTest::newRow("three reports") << 130 << 0 << QList<int>{63, 63, 4};
-    QTest::newRow("the fourth attempt succeeds") << 70 << 3 << QList<int>{63, 7};
-    QTest::newRow("nothing follows a lost report") << 70 << 4 << QList<int>{};
+    QTest::newRow("nothing") << 0 << 0 << 0 << QList<int>{};
+    QTest::newRow("one full report") << 63 << 0 << 0 << QList<int>{63};
+    QTest::newRow("three reports") << 130 << 0 << 0 << QList<int>{63, 63, 4};
+    QTest::newRow("the fourth attempt succeeds") << 70 << 3 << 0 << QList<int>{63, 7};
+    QTest::newRow("nothing follows a lost report") << 70 << 4 << 0 << QList<int>{};
+    // Each report has its deadline: together they may take longer.
+    QTest::newRow("slow reports, each in time")
+        << 200 << 0 << int(shortDeadline.count() * 2 / 3) << QList<int>{63, 63, 63, 11};
 }
 
 void TransportTest::usbWritesReports()
 {
     QFETCH(int, size);
     QFETCH(int, failures);
+    QFETCH(int, writeMs);
     QFETCH(QList<int>, lengths);
+    const auto deadline = std::exchange(VornHidWorker::reportDeadline, shortDeadline);
+    const auto restore = qScopeGuard([deadline] { VornHidWorker::reportDeadline = deadline; });
     FakeHidPort port("hid");
     VornHidCommsChannel channel("hid", "Radar");
     QSignalSpy reports(&port, &FakeHidPort::reportWritten);
+    QSignalSpy closings(&channel, &VornCommsChannel::closed);
     channel.open();
     port.failWrites(failures);
+    port.setWriteTime(writeMs);
 
     const QByteArray data = countingBytes(size);
     channel.write(data);
@@ -135,6 +149,9 @@ void TransportTest::usbWritesReports()
         QCOMPARE(report.size(), 65);
         QCOMPARE(report.left(2 + lengths[i]), '\0' + (char(lengths[i]) + data.mid(63 * i, lengths[i])));
     }
+    // A report that is not sent ends the link.
+    QCoreApplication::processEvents();
+    QCOMPARE(closings.isEmpty(), std::accumulate(lengths.begin(), lengths.end(), 0) == size);
 }
 
 void TransportTest::usbReadsReports_data()

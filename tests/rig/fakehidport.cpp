@@ -16,6 +16,7 @@ struct FakeHidPort::State {
     QQueue<QByteArray> reports;
     QWaitCondition reportQueued;
     int writesToFail = 0;
+    int writeMs = 0;
     bool readsFailing = false;
     bool refusing = false;
     QWaitCondition refusalChanged;
@@ -82,6 +83,12 @@ void FakeHidPort::failWrites(int count)
 {
     const QMutexLocker lock(&mutex);
     m_state->writesToFail = count;
+}
+
+void FakeHidPort::setWriteTime(int milliseconds)
+{
+    const QMutexLocker lock(&mutex);
+    m_state->writeMs = milliseconds;
 }
 
 void FakeHidPort::setReadsFailing(bool failing)
@@ -164,6 +171,10 @@ int hid_write(hid_device *device, const unsigned char *data, size_t length)
         --state.writesToFail;
         return -1;
     }
+    for (QDeadlineTimer taken(state.writeMs); state.port && !taken.hasExpired();)
+        state.refusalChanged.wait(&mutex, taken);
+    if (!state.port)
+        return -1;
     const QByteArray report(reinterpret_cast<const char *>(data), int(length));
     emit state.port->reportWritten(report);
     emit state.port->received(report.mid(2, report[1]));

@@ -25,6 +25,8 @@ public:
 
     /// Makes that many of the coming writes fail.
     void failWrites(int count);
+    /// Each write takes that long before the radar has the report, as a radar that reads slowly.
+    void setWriteTime(int milliseconds);
     void setReadsFailing(bool failing);
     /// As a radar that stops reading: each write waits, as the kernel does, until the radar reads again, is unplugged
     /// or the kernel's time-out has passed, and then fails.

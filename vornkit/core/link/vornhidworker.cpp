@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -24,11 +24,23 @@ constexpr int pauseAfterReadErrorMs = 100;
 /// Reports that are waiting already go to the channel together, so that a download wakes the GUI thread and the
 /// transfer's thread once for many reports rather than once for each.
 constexpr int mostReportsAtOnce = 64;
-/// A full report says that the radar had more to send. While such a stream flows, the reader lets the next few reports
+/// A full report says that the radar had more to send. While such a stream flows, the reader lets the next reports
 /// gather in the kernel's queue, which holds 64, rather than wake for each one: hidraw gives one report a read, and a
-/// wake-up for every report costs more than the report. A shorter report ends what the radar sent, and the reader
-/// waits for the next at once, so that an answer is handed on as soon as it comes.
-constexpr std::chrono::microseconds streamGathering{2000};
+/// wake-up for every report costs more than the report. It waits for about a quarter of the queue at the rate that the
+/// reports came in, within these bounds, so that a fast radar never fills the queue and a slow one is not read report
+/// by report. A shorter report ends what the radar sent, and the reader waits for the next at once, so that an answer
+/// is handed on as soon as it comes.
+constexpr int reportsToGather = 16;
+constexpr std::chrono::microseconds firstGathering{2000};
+constexpr std::chrono::microseconds leastGathering{250};
+constexpr std::chrono::microseconds mostGathering{8000};
+
+/// The next wait of a stream, from the last one and the reports that it gathered: at most twice as long at a time.
+std::chrono::microseconds nextGathering(std::chrono::microseconds last, int gathered)
+{
+    const std::chrono::microseconds even(last.count() * reportsToGather / std::max(gathered, 1));
+    return std::clamp(even, leastGathering, std::max(leastGathering, std::min(mostGathering, 2 * last)));
+}
 
 using Report = std::array<unsigned char, reportSize>;
 
@@ -51,32 +63,40 @@ struct VornHidWorker::Writer {
     {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return stopped || pending; });
+            changed.wait(lock, [this] { return stopped || !pending.empty(); });
             if (stopped)
                 return;
-            const Report report = *std::exchange(pending, std::nullopt);
+            const Report report = pending.front();
+            pending.pop_front();
             sending = true;
+            reportSince = std::chrono::steady_clock::now();
             lock.unlock();
             bool sent = false;
             for (int attempt = 0; attempt < writeAttempts && !sent && !abandoned && !stopped; ++attempt)
                 sent = hid_write(handle.get(), report.data(), report.size()) > 0;
             lock.lock();
             sending = false;
-            lastSent = sent;
-            ++finished;
-            changed.notify_all();
+            if (!sent) {
+                failed = true;
+                pending.clear();
+            }
+            // The caller waits for the last report alone: it learns of the others' progress from reportSince.
+            if (pending.empty())
+                changed.notify_all();
         }
     }
 
     const std::shared_ptr<hid_device> handle;
     std::mutex mutex;
     std::condition_variable changed;
-    /// Handed over and not yet taken by the thread.
-    std::optional<Report> pending;
+    /// Handed over and not yet taken by the thread, in order.
+    std::deque<Report> pending;
     /// The thread is in hid_write().
     bool sending = false;
-    bool lastSent = false;
-    unsigned long finished = 0;
+    /// When the thread took the report that it sends, or sent last.
+    std::chrono::steady_clock::time_point reportSince;
+    /// A report of the caller's was not taken; what followed it was dropped.
+    bool failed = false;
     /// The caller has given up on the report in hand, so no further attempt is made.
     std::atomic<bool> abandoned = false;
     std::atomic<bool> stopped = false;
@@ -106,35 +126,42 @@ void VornHidWorker::stop()
 
 void VornHidWorker::write(const QByteArray &data)
 {
-    for (int sent = 0; sent < data.size() && !m_stopped; sent += maximumPayload) {
-        if (!writeReport(data.mid(sent, maximumPayload))) {
-            if (!m_stopped)
-                emit writeFailed();
-            return;
-        }
-    }
+    if (data.isEmpty() || m_stopped)
+        return;
+    if (!writeReports(data) && !m_stopped)
+        emit writeFailed();
 }
 
-bool VornHidWorker::writeReport(const QByteArray &payload)
+bool VornHidWorker::writeReports(const QByteArray &data)
 {
-    // The radar numbers no reports, which hidapi is told by a leading 0.
-    Report report{0, static_cast<unsigned char>(payload.size())};
-    std::copy(payload.begin(), payload.end(), &report[2]);
-
     Writer &writer = *m_writer;
     std::unique_lock lock(writer.mutex);
     // A report given up on earlier is still with the kernel: the radar takes nothing.
-    if (writer.sending || writer.pending)
+    if (writer.sending || !writer.pending.empty())
         return false;
-    const unsigned long ticket = writer.finished + 1;
+    for (int sent = 0; sent < data.size(); sent += maximumPayload) {
+        const int length = std::min<int>(maximumPayload, data.size() - sent);
+        // The radar numbers no reports, which hidapi is told by a leading 0.
+        Report &report = writer.pending.emplace_back();
+        report = {0, static_cast<unsigned char>(length)};
+        std::copy_n(data.constData() + sent, length, &report[2]);
+    }
+    writer.failed = false;
     writer.abandoned = false;
-    writer.pending = report;
+    // Now, rather than when the thread wakes: the first report's time runs from here.
+    writer.reportSince = std::chrono::steady_clock::now();
     writer.changed.notify_all();
-    const bool finished =
-        writer.changed.wait_for(lock, reportDeadline, [&] { return writer.finished >= ticket || writer.stopped; });
-    if (finished && writer.finished >= ticket)
-        return writer.lastSent;
-    writer.pending.reset();
+    // The thread is handed every report at once and tells only of the end, so that the caller wakes once for all of
+    // them. Each report still has its own deadline, from when the one before it was done.
+    const auto done = [&] { return (writer.pending.empty() && !writer.sending) || writer.stopped; };
+    for (;;) {
+        const auto since = writer.reportSince;
+        if (writer.changed.wait_until(lock, since + reportDeadline, done))
+            return !writer.failed && !writer.stopped;
+        if (writer.reportSince == since)
+            break;
+    }
+    writer.pending.clear();
     writer.abandoned = true;
     qCDebug(vornkitLog) << "A report missed its deadline";
     return false;
@@ -148,15 +175,21 @@ void VornHidWorker::primeRx()
         return;
     }
     Report report;
+    // How long the reader last let a stream's reports gather, if the reports in hand came in meanwhile; else 0.
+    std::chrono::microseconds gathered{0};
+    auto gathering = firstGathering;
     while (!m_stopped) {
         int bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), readTimeoutMs);
         if (bytesRead < 0)
             QThread::msleep(pauseAfterReadErrorMs);
-        if (bytesRead <= 0)
+        if (bytesRead <= 0) {
+            gathered = {};
             continue;
+        }
         QByteArray payloads = payloadOf(report, bytesRead);
         int lastPayload = payloads.size();
-        for (int taken = 1; taken < mostReportsAtOnce; ++taken) {
+        int taken = 1;
+        for (; taken < mostReportsAtOnce; ++taken) {
             if ((bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), 0)) <= 0)
                 break;
             const QByteArray payload = payloadOf(report, bytesRead);
@@ -164,7 +197,13 @@ void VornHidWorker::primeRx()
             lastPayload = payload.size();
         }
         emit dataReceived(payloads);
-        if (lastPayload == maximumPayload)
-            std::this_thread::sleep_for(streamGathering);
+        if (lastPayload < maximumPayload) {
+            gathered = {};
+            continue;
+        }
+        if (gathered.count() > 0)
+            gathering = nextGathering(gathered, taken);
+        std::this_thread::sleep_for(gathering);
+        gathered = gathering;
     }
 }

@@ -43,7 +43,9 @@ signals:
 private:
     struct Writer;
 
-    bool writeReport(const QByteArray &payload);
+    /// Hands every report of the data to the writer and waits until they are sent, one has failed, or one has not
+    /// been taken within its deadline.
+    bool writeReports(const QByteArray &data);
 
     const std::shared_ptr<hid_device_> m_handle;
     const std::shared_ptr<Writer> m_writer;
