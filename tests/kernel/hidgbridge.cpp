@@ -60,6 +60,36 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// How long the writes of reports to the computer took, in a few ranges: whether the link was slower throughout or
+/// stalled now and then.
+struct WriteTimes {
+    static constexpr double bounds[] = {0.5, 1, 2, 5};
+    long counts[std::size(bounds) + 1] = {};
+    double sums[std::size(bounds) + 1] = {};
+
+    void add(double ms)
+    {
+        size_t range = 0;
+        while (range < std::size(bounds) && ms >= bounds[range])
+            ++range;
+        ++counts[range], sums[range] += ms;
+    }
+    std::string text() const
+    {
+        std::string text;
+        char part[80];
+        for (size_t range = 0; range <= std::size(bounds); ++range) {
+            if (range < std::size(bounds))
+                std::snprintf(part, sizeof part, "%s%ld under %g ms (%.0f ms)", range ? ", " : "", counts[range],
+                              bounds[range], sums[range]);
+            else
+                std::snprintf(part, sizeof part, ", %ld longer (%.0f ms)", counts[range], sums[range]);
+            text += part;
+        }
+        return text;
+    }
+};
+
 /// What the bridge has passed since the last "counts", and how long its reports to the computer waited: in writes that
 /// the gadget had yet to take (the link is the bound), or for bytes to pass. A turn is a wait with nothing in hand that
 /// one side ends: the computer by a report, once it has had everything; the radar by bytes, once it has had the
@@ -69,6 +99,7 @@ struct Counts {
     double waitedWithBytes = 0, waitedWithout = 0;
     double computerTurnsMs = 0, radarTurnsMs = 0;
     long computerTurns = 0, radarTurns = 0;
+    WriteTimes writes;
     std::optional<Clock::time_point> computerTurn, radarTurn;
     /// A wait that began before the counts did is counted from here.
     Clock::time_point since = Clock::now();
@@ -78,9 +109,10 @@ struct Counts {
     void print() const
     {
         std::printf("to the computer %ld reports of %ld bytes, from it %ld of %ld; waited %.0f ms with bytes for the "
-                    "computer, %.0f ms without; the computer's turns %.0f ms in %ld, the radar's %.0f ms in %ld\n",
+                    "computer, %.0f ms without; the computer's turns %.0f ms in %ld, the radar's %.0f ms in %ld; "
+                    "writes %s\n",
                     reportsToComputer, bytesToComputer, reportsFromComputer, bytesFromComputer, waitedWithBytes,
-                    waitedWithout, computerTurnsMs, computerTurns, radarTurnsMs, radarTurns);
+                    waitedWithout, computerTurnsMs, computerTurns, radarTurnsMs, radarTurns, writes.text().c_str());
         std::fflush(stdout);
     }
 };
@@ -154,6 +186,7 @@ private:
             const ssize_t written = write(m_gadget, report, sizeof report);
             const int error = errno;
             lock.lock();
+            m_counts.writes.add(millisecondsSince(waited));
             m_counts.addWait(m_counts.waitedWithBytes, waited);
             if (written < 0 && error == EINTR)
                 continue;
@@ -223,11 +256,13 @@ struct Bridge {
         std::memset(report, 'f', sizeof report);
         report[0] = payloadSize;
         int sent = 0;
-        while (gadget >= 0 && sent < reports && writeAll(gadget, report, sizeof report))
-            ++sent;
+        WriteTimes writes;
+        for (auto started = Clock::now(); gadget >= 0 && sent < reports && writeAll(gadget, report, sizeof report);
+             started = Clock::now())
+            ++sent, writes.add(millisecondsSince(started));
         if (gadget >= 0)
             close(gadget);
-        std::printf("flood-done %d\n", sent);
+        std::printf("flood-done %d; writes %s\n", sent, writes.text().c_str());
         std::fflush(stdout);
     }
 

@@ -333,12 +333,7 @@ void KernelGuestTest::changesASettingThatTheRadarKeeps()
 
 void KernelGuestTest::downloadsLogsByteForByte()
 {
-    const auto threads = threadUse();
-    // The bridge counts the reports of the download alone.
-    first.tellBridge("counts");
     const double rate = downloadRate();
-    first.tellBridge("counts");
-    printThreadUse("during the download", threads);
     QVERIFY(rate > 0);
     m_downloadRates = {rate};
 }
@@ -356,7 +351,13 @@ double KernelGuestTest::downloadRate()
 {
     const QTemporaryDir folder;
     qint64 took = -1;
-    if (const QStringList told = download(first, folder.path(), &took); told != QStringList{completeText}) {
+    const auto threads = threadUse();
+    // The bridge counts the reports of the download alone.
+    first.tellBridge("counts");
+    const QStringList told = download(first, folder.path(), &took);
+    first.tellBridge("counts");
+    printThreadUse("during the download", threads);
+    if (told != QStringList{completeText}) {
         qWarning("The download ended with \"%s\"", qPrintable(told.join("\", \"")));
         return 0;
     }
