@@ -24,23 +24,12 @@ constexpr int pauseAfterReadErrorMs = 100;
 /// Reports that are waiting already go to the channel together, so that a download wakes the GUI thread and the
 /// transfer's thread once for many reports rather than once for each.
 constexpr int mostReportsAtOnce = 64;
-/// A full report says that the radar had more to send. While such a stream flows, the reader lets the next reports
+/// A full report says that the radar had more to send. While such a stream flows, the reader lets the next few reports
 /// gather in the kernel's queue, which holds 64, rather than wake for each one: hidraw gives one report a read, and a
-/// wake-up for every report costs more than the report. It waits for about a quarter of the queue at the rate that the
-/// reports came in, within these bounds, so that a fast radar never fills the queue and a slow one is not read report
-/// by report. A shorter report ends what the radar sent, and the reader waits for the next at once, so that an answer
-/// is handed on as soon as it comes.
-constexpr int reportsToGather = 16;
-constexpr std::chrono::microseconds firstGathering{2000};
-constexpr std::chrono::microseconds leastGathering{250};
-constexpr std::chrono::microseconds mostGathering{8000};
-
-/// The next wait of a stream, from the last one and the reports that it gathered: at most twice as long at a time.
-std::chrono::microseconds nextGathering(std::chrono::microseconds last, int gathered)
-{
-    const std::chrono::microseconds even(last.count() * reportsToGather / std::max(gathered, 1));
-    return std::clamp(even, leastGathering, std::max(leastGathering, std::min(mostGathering, 2 * last)));
-}
+/// wake-up for every report costs more than the report. A shorter report ends what the radar sent, and the reader
+/// waits for the next at once, so that an answer is handed on as soon as it comes. The wait is short, as the end of a
+/// stream that comes during it waits too: that is where the radar waits for the workbench's answer.
+constexpr std::chrono::microseconds streamGathering{2000};
 
 using Report = std::array<unsigned char, reportSize>;
 
@@ -175,21 +164,15 @@ void VornHidWorker::primeRx()
         return;
     }
     Report report;
-    // How long the reader last let a stream's reports gather, if the reports in hand came in meanwhile; else 0.
-    std::chrono::microseconds gathered{0};
-    auto gathering = firstGathering;
     while (!m_stopped) {
         int bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), readTimeoutMs);
         if (bytesRead < 0)
             QThread::msleep(pauseAfterReadErrorMs);
-        if (bytesRead <= 0) {
-            gathered = {};
+        if (bytesRead <= 0)
             continue;
-        }
         QByteArray payloads = payloadOf(report, bytesRead);
         int lastPayload = payloads.size();
-        int taken = 1;
-        for (; taken < mostReportsAtOnce; ++taken) {
+        for (int taken = 1; taken < mostReportsAtOnce; ++taken) {
             if ((bytesRead = hid_read_timeout(m_handle.get(), report.data(), report.size(), 0)) <= 0)
                 break;
             const QByteArray payload = payloadOf(report, bytesRead);
@@ -197,13 +180,7 @@ void VornHidWorker::primeRx()
             lastPayload = payload.size();
         }
         emit dataReceived(payloads);
-        if (lastPayload < maximumPayload) {
-            gathered = {};
-            continue;
-        }
-        if (gathered.count() > 0)
-            gathering = nextGathering(gathered, taken);
-        std::this_thread::sleep_for(gathering);
-        gathered = gathering;
+        if (lastPayload == maximumPayload)
+            std::this_thread::sleep_for(streamGathering);
     }
 }
